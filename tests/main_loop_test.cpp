@@ -1,1 +1,145 @@
+#include "viewer/main_loop.h"
+
 #include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+
+#include "display/keyboard.h"
+#include "screen_helpers.h"
+#include "scripted_run.h"
+
+namespace {
+
+using display::Screen;
+using test::ScriptedRun;
+
+using PixelSet = std::set<std::pair<int, int>>;
+
+PixelSet pixelsOfColour(const Screen& screen, int colour, int top, int bottom) {
+    PixelSet out;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = 0; x < Screen::width; ++x)
+            if (screen.pixel(x, y) == colour) out.emplace(x, y);
+    return out;
+}
+
+const PixelSet startViewStars{{210, 162}, {260, 154}, {258, 152}, {300, 162},
+                              {334, 171}, {349, 197}, {404, 195}, {419, 167}};
+
+TEST(FirstFrame, ShowsExactlyTheEightStarsInTheBand) {
+    ScriptedRun run({});
+    ASSERT_EQ(run.waits.size(), 1u);
+    const Screen& screen = run.screenAt(0);
+    EXPECT_EQ(pixelsOfColour(screen, 15, 50, 300), startViewStars);
+    EXPECT_EQ(test::countColour(screen, 0, 50, 300), 640 * 251 - 8);
+    EXPECT_EQ(screen.mode(), Screen::graphicsMode);
+    const viewer::ViewerState& state = run.stateAt(0);
+    EXPECT_EQ(state.recordCount, 8);
+    EXPECT_EQ(state.referenceMode, 1);
+    EXPECT_EQ(state.namesFlag, -1);
+    EXPECT_EQ(state.azimuthDeg, 0);
+    EXPECT_EQ(state.elevationDeg, 90);
+    EXPECT_EQ(state.azimuthRad, 0);
+    EXPECT_EQ(state.elevationRad, 0);
+}
+
+TEST(FirstFrame, PrintsTheMenuOnRowTwentyThree) {
+    ScriptedRun run({});
+    const Screen& screen = run.screenAt(0);
+    EXPECT_EQ(test::rowText(screen, 23), std::string(viewer::menuLine) + " ");
+    EXPECT_EQ(std::string(viewer::menuLine).size(), 79u);
+    for (int c = 1; c <= 79; ++c) EXPECT_EQ(screen.cell(23, c).foreground, 15);
+    EXPECT_EQ(test::cellPixels(screen, 23, 1), test::glyphPixels('V', 15, 0));
+    EXPECT_EQ(test::cellPixels(screen, 23, 72), test::glyphPixels('Q', 15, 0));
+    EXPECT_EQ(screen.cursorRow(), 24);
+    EXPECT_EQ(screen.cursorColumn(), 1);
+}
+
+TEST(FirstFrame, DrawsTheTitleInYellowStrokeLettersAboveTheBand) {
+    ScriptedRun run({});
+    const Screen& screen = run.screenAt(0);
+    const test::Bounds title = test::boundsOfColour(screen, 14);
+    EXPECT_EQ(title.left, 200);
+    EXPECT_EQ(title.top, 17);
+    EXPECT_EQ(title.bottom, 32);
+    EXPECT_LE(title.right, 443);
+    EXPECT_GE(title.right, 430);
+    EXPECT_EQ(test::countColour(screen, 14, 50, 349), 0);
+    EXPECT_GT(test::countColour(screen, 14, 17, 32), 150);
+}
+
+TEST(ReferenceKey, CyclesStarsAxesLinesAndBack) {
+    ScriptedRun run({"R", "r", "R"});
+    ASSERT_EQ(run.waits.size(), 4u);
+    const std::vector<float> counts{8, 11, 18, 8};
+    for (std::size_t k = 0; k < counts.size(); ++k) EXPECT_EQ(run.stateAt(k).recordCount, counts[k]) << k;
+
+    const Screen& axes = run.screenAt(1);
+    // The x axis runs from (-120, -36) to (120, -36) in the start view; the y axis down to 36.
+    for (const auto& [x, y] : {std::pair{200, 143}, {439, 143}, {300, 143}, {200, 206}, {200, 175}})
+        EXPECT_EQ(axes.pixel(x, y), 14) << x << "," << y;
+    EXPECT_EQ(test::countColour(axes, 9), 0);
+    EXPECT_EQ(pixelsOfColour(axes, 15, 50, 300), startViewStars);
+
+    const Screen& lines = run.screenAt(2);
+    // Alkaid's end (-108, -12) to Mizar's (-58, -22), and Dubhe's (98, -7) back to Megrez's (13, -2).
+    for (const auto& [x, y] : {std::pair{212, 164}, {262, 155}, {417, 168}, {332, 173}})
+        EXPECT_EQ(lines.pixel(x, y), 9) << x << "," << y;
+    EXPECT_GT(test::countColour(lines, 9), 300);
+
+    const Screen& back = run.screenAt(3);
+    EXPECT_EQ(back.pixels(), run.screenAt(0).pixels());
+}
+
+TEST(NamesKey, LabelsEveryStarButTheCompanionAtOnePixelPerUnit) {
+    ScriptedRun run({"N", "n"});
+    const Screen& named = run.screenAt(1);
+    EXPECT_EQ(run.stateAt(1).namesFlag, 1);
+    // Each name begins with an upward stroke from its pen start (floor(u) + 325, floor(v) + 175);
+    // v = 25.99999 floors to 25.
+    const std::vector<std::pair<int, int>> penStarts{{215, 161}, {265, 151}, {305, 161}, {340, 171},
+                                                     {355, 200}, {410, 198}, {425, 166}};
+    for (const auto& [x, y] : penStarts) {
+        EXPECT_EQ(named.pixel(x, y), 15) << x << "," << y;
+        EXPECT_EQ(named.pixel(x, y - 4), 15) << x << "," << y;
+        EXPECT_EQ(named.pixel(x - 1, y - 2), 0) << "nothing left of the label";
+        EXPECT_EQ(named.pixel(x, y - 6), 0) << "5 pixels high, not 15";
+    }
+    // DUBHE: five letters of 4 units and gaps of 2 end within 30 pixels.
+    const test::Bounds dubhe = test::boundsOfColour(named, 15, 160, 166);
+    EXPECT_EQ(dubhe.right, 425 + 28);
+    // The companion's pen start, (263, 149), has nothing drawn from it.
+    for (int y = 144; y <= 149; ++y) EXPECT_EQ(named.pixel(263, y), 0) << y;
+    EXPECT_EQ(run.screenAt(2).pixels(), run.screenAt(0).pixels());
+}
+
+TEST(MenuWait, IgnoresEveryOtherKeyAndRedrawsNothing) {
+    ScriptedRun run({"x", "H", display::keys::up, display::keys::enter, "\x1b", std::string{'\0', 59}, "NN", " "});
+    for (std::size_t k = 1; k < run.waits.size(); ++k) {
+        EXPECT_EQ(run.screenAt(k).pixels(), run.screenAt(0).pixels()) << k;
+        const viewer::ViewerState& state = run.stateAt(k);
+        EXPECT_EQ(state.recordCount, 8);
+        EXPECT_EQ(state.namesFlag, -1);
+        EXPECT_EQ(state.referenceMode, 1);
+    }
+    EXPECT_FALSE(run.ended);
+}
+
+TEST(QuitKey, EndsInAClearedGreyOnBlackTextScreenWithStatusZero) {
+    for (const char* quit : {"Q", "q"}) {
+        ScriptedRun run({"R", "N", quit, "R"});
+        ASSERT_TRUE(run.ended) << quit;
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.waits.size(), 3u) << "nothing after Q";
+        EXPECT_EQ(run.screen.mode(), Screen::textMode);
+        EXPECT_EQ(run.screen.textForeground(), 7);
+        EXPECT_EQ(run.screen.textBackground(), 0);
+        EXPECT_EQ(run.screen.border(), 0);
+        EXPECT_EQ(test::countColour(run.screen, 0), 640 * 350);
+        EXPECT_EQ(test::rowText(run.screen, 23), std::string(80, ' '));
+        EXPECT_EQ(run.screen.cursorRow(), 1);
+    }
+}
+
+}  // namespace
