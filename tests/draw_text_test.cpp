@@ -1,1 +1,116 @@
+#include "vectortext/draw_text.h"
+
 #include <gtest/gtest.h>
+
+#include "display/illegal_call.h"
+#include "display/keyboard.h"
+#include "display/screen.h"
+#include "screen_helpers.h"
+#include "vectortext/glyph_table.h"
+#include "vectortext/pen_string.h"
+
+namespace {
+
+using display::PixelPoint;
+using display::Screen;
+
+struct TextFixture : ::testing::Test {
+    Screen screen;
+    display::Keyboard keyboard;
+    viewer::Viewer viewer{{}, screen, keyboard};
+
+    void draw(const std::string& text, float x, float y) {
+        viewer.state.textString = text;
+        viewer.state.textX = x;
+        viewer.state.textY = y;
+        vectortext::drawText(viewer);
+    }
+};
+
+TEST_F(TextFixture, AnEmptyTextOnlyMovesThePenToItsStart) {
+    draw("", 150, 60);
+    EXPECT_EQ(screen.penPosition(), (PixelPoint{150, 60}));
+    EXPECT_EQ(test::countColour(screen, 0), 640 * 350);
+}
+
+TEST_F(TextFixture, TwoLettersUnscaled) {
+    draw("AB", 100, 100);
+    const test::Bounds a = test::boundsOfColour(screen, 15);
+    EXPECT_EQ(screen.penPosition(), (PixelPoint{112, 100}));
+    EXPECT_EQ(a.left, 100);
+    EXPECT_EQ(a.top, 95);
+    EXPECT_EQ(a.bottom, 100);
+    EXPECT_EQ(a.right, 110);  // B reaches 4 units past its start
+    for (int y = 95; y <= 100; ++y) EXPECT_EQ(screen.pixel(105, y), 0) << "the gap between A and B";
+    EXPECT_EQ(screen.pixel(106, 100), 15);
+    EXPECT_EQ(screen.pixel(106, 95), 15);
+}
+
+TEST_F(TextFixture, TwoLettersAfterTheTitleSettingsAreThreeTimesAsLarge) {
+    vectortext::runPenString(screen, "S12C14");
+    draw("A", 100, 100);
+    const test::Bounds a = test::boundsOfColour(screen, 14);
+    EXPECT_EQ(a.left, 100);
+    EXPECT_EQ(a.right, 112);
+    EXPECT_EQ(a.top, 85);
+    EXPECT_EQ(a.bottom, 100);
+    draw("B", 118, 100);
+    EXPECT_EQ(screen.penPosition(), (PixelPoint{136, 100}));
+}
+
+TEST_F(TextFixture, CharactersWithoutAShapeDrawNothingAndDoNotMove) {
+    draw("abc09.,\x85\x80\xff", 100, 100);
+    EXPECT_EQ(screen.penPosition(), (PixelPoint{100, 100}));
+    EXPECT_EQ(test::countColour(screen, 0), 640 * 350);
+    draw("A b", 100, 100);
+    EXPECT_EQ(screen.penPosition(), (PixelPoint{111, 100}));
+}
+
+TEST_F(TextFixture, CarriageReturnsGoToTheLeftEdgeOnRowsCountedOverTheRun) {
+    draw("\r", 300, 200);
+    EXPECT_EQ(screen.penPosition(), (PixelPoint{0, 12}));
+    draw("A\r", 300, 200);
+    EXPECT_EQ(screen.penPosition(), (PixelPoint{0, 19}));
+    vectortext::runPenString(screen, "S12");
+    draw("\rA", 300, 200);
+    EXPECT_EQ(screen.penPosition(), (PixelPoint{18, 26})) << "the row ignores the scale; the letter does not";
+}
+
+TEST_F(TextFixture, DrawingAgainAfterC0ErasesTheText) {
+    draw("MIZAR", 200, 150);
+    EXPECT_GT(test::countColour(screen, 15), 30);
+    vectortext::runPenString(screen, "C0");
+    draw("MIZAR", 200, 150);
+    EXPECT_EQ(test::countColour(screen, 0), 640 * 350);
+}
+
+TEST_F(TextFixture, AFractionalStartIsAnIllegalCall) {
+    EXPECT_THROW(draw("A", 100.5f, 100), display::IllegalCall);
+}
+
+TEST(GlyphTable, EveryLetterKeepsToItsCellAndAdvancesByItsWidthAndGap) {
+    const std::string widths = "44444444543544454454444555";  // A to Z
+    for (int k = 0; k < 26; ++k) {
+        const char letter = static_cast<char>('A' + k);
+        const int width = widths[k] - '0';
+        Screen screen;
+        vectortext::runPenString(screen, "BM100,100");
+        vectortext::runPenString(screen, vectortext::glyphTable[k]);
+        EXPECT_EQ(screen.penPosition(), (PixelPoint{100 + width, 100})) << letter << " ends on the baseline";
+        const test::Bounds b = test::boundsOfColour(screen, 15);
+        EXPECT_GE(b.left, 100) << letter;
+        EXPECT_LE(b.right, 105) << letter;
+        EXPECT_GE(b.top, 95) << letter;
+        EXPECT_EQ(b.bottom, letter == 'Q' ? 101 : 100) << letter << ": only Q goes below the baseline";
+
+        display::Keyboard keyboard;
+        viewer::Viewer viewer{{}, screen, keyboard};
+        viewer.state.textString = std::string(1, letter);
+        viewer.state.textX = 200;
+        viewer.state.textY = 200;
+        vectortext::drawText(viewer);
+        EXPECT_EQ(screen.penPosition(), (PixelPoint{200 + width + 2, 200})) << letter;
+    }
+}
+
+}  // namespace
