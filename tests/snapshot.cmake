@@ -1,0 +1,20 @@
+# The headless snapshot tool's tests and the golden screens.
+
+# Golden screens: whole-program runs compared pixel for pixel with the PNGs in golden/.
+# Regenerate them all with CALVENTIRASTO_REGENERATE_GOLDEN=1 (see tools/snapshot/README.md).
+add_executable(calventirasto_golden_tests golden_test.cpp)
+target_link_libraries(calventirasto_golden_tests PRIVATE calventirasto_snapshot calventirasto_core GTest::gtest_main)
+target_compile_definitions(calventirasto_golden_tests PRIVATE
+  CALVENTIRASTO_GOLDEN_DIR="${CMAKE_CURRENT_SOURCE_DIR}/golden"
+  CALVENTIRASTO_GOLDEN_ACTUAL_DIR="${CMAKE_CURRENT_BINARY_DIR}/golden-actual"
+)
+gtest_discover_tests(calventirasto_golden_tests DISCOVERY_TIMEOUT 30)
+
+# The key-script parser, the window scaling, PNG files and the tool's exit statuses.
+add_executable(calventirasto_snapshot_tests snapshot_test.cpp)
+target_link_libraries(calventirasto_snapshot_tests PRIVATE calventirasto_snapshot calventirasto_core GTest::gtest_main)
+gtest_discover_tests(calventirasto_snapshot_tests DISCOVERY_TIMEOUT 30)
+
+# The installed program itself links and runs a script to the end.
+add_test(NAME calventirasto_snapshot_tool_runs
+  COMMAND calventirasto-snapshot --keys "R N Q" --last --out ${CMAKE_CURRENT_BINARY_DIR}/snapshot-smoke)

@@ -1,0 +1,92 @@
+#include "snapshot/key_script.h"
+
+#include <charconv>
+
+namespace snapshot {
+
+namespace {
+
+struct NamedKey {
+    std::string_view name;
+    std::string text;
+};
+
+// The cursor and function keys arrive as character 0 followed by their scan code.
+std::string extended(int scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
+
+const std::vector<NamedKey>& namedKeys() {
+    static const std::vector<NamedKey> table{
+        {"Up", extended(72)},  {"Down", extended(80)}, {"Left", extended(75)}, {"Right", extended(77)},
+        {"Enter", "\r"},       {"Esc", "\x1b"},        {"Tab", "\t"},          {"Backspace", "\b"},
+        {"Space", " "},        {"F1", extended(59)},   {"F2", extended(60)},   {"F3", extended(61)},
+        {"F4", extended(62)},  {"F5", extended(63)},   {"F6", extended(64)},   {"F7", extended(65)},
+        {"F8", extended(66)},  {"F9", extended(67)},   {"F10", extended(68)},  {"Home", extended(71)},
+        {"End", extended(79)}, {"PgUp", extended(73)}, {"PgDn", extended(81)}, {"Ins", extended(82)},
+        {"Del", extended(83)},
+    };
+    return table;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isLetterOrDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i])) return false;
+    return true;
+}
+
+std::string rawByte(std::string_view digits) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc{} || end != digits.data() + digits.size() || value > 255)
+        throw KeyScriptError("key code <" + std::string(digits) + "> is not a byte: write 0 to 255");
+    return std::string(1, static_cast<char>(value));
+}
+
+std::string keyText(std::string_view word) {
+    if (word.size() == 1) return std::string(word);
+    if (word.size() < 3 || word.front() != '<' || word.back() != '>')
+        throw KeyScriptError("'" + std::string(word) +
+                             "' is not a key: write one character, a name such as <Enter>, or a byte such as <133>");
+    const std::string_view name = word.substr(1, word.size() - 2);
+    if (isDigit(name.front())) return rawByte(name);
+    for (const NamedKey& key : namedKeys())
+        if (equalsIgnoringCase(name, key.name)) return key.text;
+    throw KeyScriptError("unknown key name <" + std::string(name) + ">");
+}
+
+}  // namespace
+
+std::vector<std::string> parseKeyScript(std::string_view script) {
+    std::vector<std::string> keys;
+    std::size_t at = 0;
+    while (at < script.size()) {
+        if (isBlank(script[at])) {
+            ++at;
+            continue;
+        }
+        std::size_t end = at;
+        while (end < script.size() && !isBlank(script[end])) ++end;
+        keys.push_back(keyText(script.substr(at, end - at)));
+        at = end;
+    }
+    return keys;
+}
+
+std::string keyLabel(std::string_view keyText) {
+    for (const NamedKey& key : namedKeys())
+        if (keyText == key.text) return std::string(key.name);
+    if (keyText.size() == 1 && isLetterOrDigit(keyText[0])) return std::string(keyText);
+    std::string label;
+    for (const char c : keyText) {
+        if (!label.empty()) label += '-';
+        label += std::to_string(static_cast<unsigned char>(c));
+    }
+    return label.empty() ? "none" : label;
+}
+
+}  // namespace snapshot

@@ -1,0 +1,29 @@
+#pragma once
+// Key scripts: the keys the snapshot tool feeds the program, one word per key.
+//   a single character    that character as typed (case kept: r and R differ)
+//   <Name>                a named key: <Up> <Down> <Left> <Right> <Enter> <Esc> <Tab>
+//                         <Backspace> <Space> <F1>..<F10> <Home> <End> <PgUp> <PgDn> <Ins> <Del>
+//                         (names are matched ignoring case)
+//   <N>                   the single raw byte N, 0..255 in decimal, e.g. <133>
+// Words are separated by blanks (spaces, tabs, line breaks).
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace snapshot {
+
+class KeyScriptError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The key texts of `script`, in order, as the Keyboard queue takes them.
+std::vector<std::string> parseKeyScript(std::string_view script);
+
+// A file-name-safe label for a key text: the key's name (Up, Enter, F1), the character itself
+// for a letter or digit, else the byte values in decimal joined by '-' (133, 0-84).
+std::string keyLabel(std::string_view keyText);
+
+}  // namespace snapshot

@@ -1,0 +1,10 @@
+// calventirasto-snapshot: runs the program headless with a key script and writes the screen
+// at every key wait as PNG files (see README.md).
+
+#include <iostream>
+
+#include "snapshot/snapshot_tool.h"
+
+int main(int argc, char** argv) {
+    return snapshot::runSnapshotTool(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+}

@@ -1,0 +1,46 @@
+#include "snapshot/png_file.h"
+
+#include <png.h>
+
+#include <array>
+
+#include "display/palette.h"
+
+namespace snapshot {
+
+void writePng(const std::filesystem::path& path, const IndexedImage& image) {
+    std::array<png_byte, 3 * display::palette.size()> colourTable{};
+    for (std::size_t i = 0; i < display::palette.size(); ++i) {
+        colourTable[3 * i] = static_cast<png_byte>(display::palette[i] >> 16);
+        colourTable[3 * i + 1] = static_cast<png_byte>(display::palette[i] >> 8);
+        colourTable[3 * i + 2] = static_cast<png_byte>(display::palette[i]);
+    }
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(image.width);
+    png.height = static_cast<png_uint_32>(image.height);
+    png.format = PNG_FORMAT_RGB_COLORMAP;
+    png.colormap_entries = display::palette.size();
+    if (!png_image_write_to_file(&png, path.c_str(), 0, image.pixels.data(), 0, colourTable.data()))
+        throw PngError("cannot write " + path.string() + ": " + png.message);
+}
+
+RgbImage readPng(const std::filesystem::path& path) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str()))
+        throw PngError("cannot read " + path.string() + ": " + png.message);
+    png.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr)) {
+        png_image_free(&png);
+        throw PngError("cannot read " + path.string() + ": " + png.message);
+    }
+    RgbImage image{static_cast<int>(png.width), static_cast<int>(png.height), {}};
+    image.pixels.reserve(rgb.size() / 3);
+    for (std::size_t i = 0; i < rgb.size(); i += 3)
+        image.pixels.push_back(std::uint32_t{rgb[i]} << 16 | std::uint32_t{rgb[i + 1]} << 8 | rgb[i + 2]);
+    return image;
+}
+
+}  // namespace snapshot

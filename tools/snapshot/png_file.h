@@ -1,0 +1,31 @@
+#pragma once
+// PNG files of screens: written as 16-colour palette images, read back as 0xRRGGBB pixels so
+// that a reference saved by any tool, indexed or RGB, compares alike.
+
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <vector>
+
+#include "snapshot/indexed_image.h"
+
+namespace snapshot {
+
+class PngError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct RgbImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;  // 0xRRGGBB
+};
+
+// Writes `image` with display::palette as its colour table; throws PngError naming the path.
+void writePng(const std::filesystem::path& path, const IndexedImage& image);
+
+// Throws PngError naming the path when it cannot be read as a PNG.
+RgbImage readPng(const std::filesystem::path& path);
+
+}  // namespace snapshot
