@@ -1,0 +1,105 @@
+#include "key_text.h"
+
+#include <optional>
+
+#include "cp437.h"
+
+namespace app {
+
+namespace {
+
+std::string extended(int scanCode) { return {'\0', static_cast<char>(scanCode)}; }
+
+// Reads one UTF-8 character at `at` and moves past it; nothing for a malformed sequence
+// (a broken one skips only its first byte).
+std::optional<char32_t> nextCharacter(std::string_view text, std::size_t& at) {
+    const auto lead = static_cast<unsigned char>(text[at++]);
+    if (lead < 0x80) return lead;
+    int continuations = 0;
+    char32_t c = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        continuations = 1;
+        c = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        continuations = 2;
+        c = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        continuations = 3;
+        c = lead & 0x07;
+    } else {
+        return std::nullopt;
+    }
+    if (text.size() - at < static_cast<std::size_t>(continuations)) return std::nullopt;
+    for (int i = 0; i < continuations; ++i) {
+        const auto next = static_cast<unsigned char>(text[at + i]);
+        if ((next & 0xC0) != 0x80) return std::nullopt;
+        c = (c << 6) | (next & 0x3F);
+    }
+    at += continuations;
+    constexpr char32_t smallestOf[] = {0, 0x80, 0x800, 0x10000};
+    if (c < smallestOf[continuations] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return std::nullopt;
+    return c;
+}
+
+// The extended codes of the keys that move the cursor or edit, on the keypad when num lock is off.
+std::string navigationKeyText(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_UP: return extended(72);
+        case SDLK_DOWN: return extended(80);
+        case SDLK_LEFT: return extended(75);
+        case SDLK_RIGHT: return extended(77);
+        case SDLK_HOME: return extended(71);
+        case SDLK_END: return extended(79);
+        case SDLK_PAGEUP: return extended(73);
+        case SDLK_PAGEDOWN: return extended(81);
+        case SDLK_INSERT: return extended(82);
+        case SDLK_DELETE: return extended(83);
+        default: return {};
+    }
+}
+
+// The navigation keys printed on the keypad, which it gives with num lock off.
+SDL_Keycode keypadNavigationKey(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_KP_8: return SDLK_UP;
+        case SDLK_KP_2: return SDLK_DOWN;
+        case SDLK_KP_4: return SDLK_LEFT;
+        case SDLK_KP_6: return SDLK_RIGHT;
+        case SDLK_KP_7: return SDLK_HOME;
+        case SDLK_KP_1: return SDLK_END;
+        case SDLK_KP_9: return SDLK_PAGEUP;
+        case SDLK_KP_3: return SDLK_PAGEDOWN;
+        case SDLK_KP_0: return SDLK_INSERT;
+        case SDLK_KP_PERIOD: return SDLK_DELETE;
+        default: return SDLK_UNKNOWN;
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> keyTextsForTypedText(std::string_view utf8) {
+    std::vector<std::string> keyTexts;
+    for (std::size_t at = 0; at < utf8.size();) {
+        const std::optional<char32_t> c = nextCharacter(utf8, at);
+        if (!c) continue;
+        if (const std::optional<std::uint8_t> code = cp437FromUnicode(*c))
+            keyTexts.emplace_back(1, static_cast<char>(*code));
+    }
+    return keyTexts;
+}
+
+std::string keyTextForKeyPress(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return "\r";
+        case SDLK_ESCAPE: return "\x1b";
+        case SDLK_BACKSPACE: return "\b";
+        case SDLK_TAB: return "\t";
+        default: break;
+    }
+    if (key >= SDLK_F1 && key <= SDLK_F10) return extended(59 + (key - SDLK_F1));
+    const SDL_Keycode navigation = keypadNavigationKey(key);
+    return navigationKeyText(navigation != SDLK_UNKNOWN ? navigation : key);
+}
+
+}  // namespace app

@@ -1,0 +1,28 @@
+#include "key_text_collector.h"
+
+#include <utility>
+
+#include "key_text.h"
+
+namespace app {
+
+void KeyTextCollector::add(const SDL_Event& event) {
+    if (event.type == SDL_TEXTINPUT) {
+        pendingPress_.clear();
+        for (std::string& keyText : keyTextsForTypedText(event.text.text)) keyTexts_.push_back(std::move(keyText));
+        return;
+    }
+    settlePress();
+    if (event.type == SDL_KEYDOWN) pendingPress_ = keyTextForKeyPress(event.key.keysym.sym);
+}
+
+std::vector<std::string> KeyTextCollector::take() {
+    settlePress();
+    return std::exchange(keyTexts_, {});
+}
+
+void KeyTextCollector::settlePress() {
+    if (!pendingPress_.empty()) keyTexts_.push_back(std::exchange(pendingPress_, {}));
+}
+
+}  // namespace app

@@ -1,0 +1,56 @@
+// The program in its window: the viewer runs on the in-memory screen, and every key wait
+// presents that screen and turns window events into key texts.
+
+#include <chrono>
+#include <exception>
+#include <iostream>
+
+#include "display/illegal_call.h"
+#include "display/keyboard.h"
+#include "display/screen.h"
+#include "viewer/main_loop.h"
+#include "viewer/viewer_state.h"
+#include "window.h"
+
+namespace {
+
+// Shows the message on the text screen until a key, the window's closing or a few seconds.
+void showIllegalCall(app::Window& window, display::Screen& screen, const display::IllegalCall& error) {
+    screen.setScreenMode(display::Screen::textMode);
+    screen.printLine(error.what());
+    display::Keyboard keyboard;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    try {
+        while (!keyboard.hasKey() && std::chrono::steady_clock::now() < deadline) window.idle(screen, keyboard);
+    } catch (const app::WindowClosed&) {
+    }
+}
+
+int runInWindow(app::Window& window) {
+    display::Screen screen;
+    display::Keyboard keyboard{[&] { window.idle(screen, keyboard); }};
+    viewer::Viewer viewer{{}, screen, keyboard};
+    try {
+        return viewer::runViewer(viewer);
+    } catch (const app::WindowClosed&) {
+        return 0;
+    } catch (const display::IllegalCall& error) {
+        std::cerr << error.what() << '\n';
+        showIllegalCall(window, screen, error);
+        return 1;
+    }
+}
+
+}  // namespace
+
+int main() {
+    try {
+        app::Window window;
+        return runInWindow(window);
+    } catch (const app::NoGraphicalSession&) {
+        std::cerr << "calventirasto: serve una sessione grafica (nessun display disponibile)\n";
+    } catch (const std::exception& error) {
+        std::cerr << "calventirasto: " << error.what() << '\n';
+    }
+    return 1;
+}

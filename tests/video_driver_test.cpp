@@ -1,0 +1,34 @@
+#include "video_driver.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct DriverCase {
+    const char* driver;
+    const char* requested;
+    bool acceptable;
+};
+
+class VideoDriver : public testing::TestWithParam<DriverCase> {};
+
+TEST_P(VideoDriver, RefusesDriversThatShowNothingUnlessAskedFor) {
+    const DriverCase& c = GetParam();
+    EXPECT_EQ(app::isVideoDriverAcceptable(c.driver, c.requested), c.acceptable)
+        << c.driver << " with SDL_VIDEODRIVER=" << (c.requested ? c.requested : "(unset)");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VideoDriver,
+                         testing::Values(DriverCase{"x11", nullptr, true}, DriverCase{"wayland", nullptr, true},
+                                         DriverCase{"x11", "wayland", true},  // SDL fell back to a real one
+                                         DriverCase{"offscreen", nullptr, false}, DriverCase{"dummy", nullptr, false},
+                                         DriverCase{"evdev", nullptr, false}, DriverCase{"offscreen", "", false},
+                                         DriverCase{"offscreen", "x11", false},
+                                         DriverCase{"offscreen", "offscreen", true},
+                                         DriverCase{"dummy", "DUMMY", true},
+                                         DriverCase{"offscreen", "wayland,offscreen", true},
+                                         DriverCase{"offscreen", "wayland,x11", false},
+                                         DriverCase{"offscreen", "offscreenx", false},
+                                         DriverCase{"dummy", "dumm", false}));
+
+}  // namespace
