@@ -5,11 +5,12 @@
 #include <string_view>
 
 #include "display/keyboard.h"
+#include "display/letterbox.h"
 #include "display/palette.h"
 #include "display/screen.h"
 #include "key_text_collector.h"
-#include "letterbox.h"
 #include "video_driver.h"
+#include "window_size.h"
 
 namespace app {
 
@@ -94,8 +95,8 @@ void Window::present(const Screen& screen) {
     SDL_RenderClear(renderer_.get());
     int outputW = 0, outputH = 0;
     SDL_GetRendererOutputSize(renderer_.get(), &outputW, &outputH);
-    const Rect shown = letterbox(outputW, outputH);
-    const SDL_Rect destination{shown.x, shown.y, shown.w, shown.h};
+    const display::PictureRect shown = display::letterbox(outputW, outputH);
+    const SDL_Rect destination{shown.x, shown.y, shown.width, shown.height};
     SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &destination);
     SDL_RenderPresent(renderer_.get());
     shownPixels_ = screen.pixels();

@@ -1,7 +1,7 @@
 # The window program's pure rules; the window itself is checked by running it.
 add_executable(calventirasto_app_tests
   key_mapping_test.cpp
-  letterbox_test.cpp
+  window_size_test.cpp
   video_driver_test.cpp
 )
 target_link_libraries(calventirasto_app_tests PRIVATE calventirasto_keys GTest::gtest_main)

@@ -10,13 +10,14 @@
 #include <set>
 #include <sstream>
 
+#include "display/letterbox.h"
 #include "display/palette.h"
 #include "display/screen.h"
 #include "snapshot/key_script.h"
-#include "snapshot/letterbox.h"
 #include "snapshot/png_file.h"
 #include "snapshot/script_run.h"
 #include "snapshot/snapshot_tool.h"
+#include "snapshot/window_image.h"
 
 namespace {
 
@@ -169,15 +170,6 @@ TEST(RunScript, CountsTheKeysLeftWhenTheProgramEnded) {
 
 // --- the window's scaling ---
 
-TEST(SnapshotLetterbox, IsTheLargestCentred4To3Rectangle) {
-    EXPECT_EQ(letterbox(1600, 1200), (PictureRect{0, 0, 1600, 1200}));
-    EXPECT_EQ(letterbox(1920, 1080), (PictureRect{240, 0, 1440, 1080}));
-    EXPECT_EQ(letterbox(800, 1000), (PictureRect{0, 200, 800, 600}));
-    EXPECT_EQ(letterbox(641, 480), (PictureRect{0, 0, 640, 480}));
-    EXPECT_EQ(letterbox(1000, 1001), (PictureRect{0, 125, 1000, 750}));
-    EXPECT_EQ(letterbox(1001, 750), (PictureRect{0, 0, 1000, 750}));
-}
-
 std::vector<std::uint8_t> patternScreen() {
     std::vector<std::uint8_t> screen(Screen::width * Screen::height);
     for (int y = 0; y < Screen::height; ++y)
@@ -187,7 +179,8 @@ std::vector<std::uint8_t> patternScreen() {
 }
 
 // Reading each source pixel's centre back out of the window's image gives the screen again.
-void expectCentresRoundTrip(const IndexedImage& image, PictureRect rect, const std::vector<std::uint8_t>& screen) {
+void expectCentresRoundTrip(const IndexedImage& image, display::PictureRect rect,
+                            const std::vector<std::uint8_t>& screen) {
     for (int y = 0; y < Screen::height; ++y)
         for (int x = 0; x < Screen::width; ++x) {
             const int dx = rect.x + static_cast<int>((x + 0.5) * rect.width / Screen::width);
@@ -231,7 +224,7 @@ TEST(WindowImage, HasBlackBarsAroundTheRoundTrippingPicture) {
     const std::vector<std::uint8_t> screen = patternScreen();
     const IndexedImage image = windowImage(screen, 1920, 1080);
     ASSERT_EQ(image.pixels.size(), 1920u * 1080u);
-    expectCentresRoundTrip(image, letterbox(1920, 1080), screen);
+    expectCentresRoundTrip(image, display::letterbox(1920, 1080), screen);
 
     const IndexedImage white = windowImage(std::vector<std::uint8_t>(screen.size(), 15), 1920, 1080);
     EXPECT_EQ(std::count(white.pixels.begin(), white.pixels.end(), 15), 1440 * 1080);

@@ -25,23 +25,22 @@ double parseNumber(std::string_view text) {
 
 std::string formatNumber(float value) {
     const double v = value;
-    const char* sign = v < 0 ? "-" : " ";
+    std::string text = v < 0 ? "-" : " ";
     const double magnitude = std::fabs(v);
     char digits[32];
     if (magnitude == std::floor(magnitude) && magnitude < 1e7) {
         std::snprintf(digits, sizeof digits, "%.0f", magnitude);
-    } else {
-        // Seven significant digits, as a single holds; the point stays, so a fractional value
-        // can never pass for a whole one.
-        std::snprintf(digits, sizeof digits, "%.7G", magnitude);
-        std::string text = digits;
-        if (text.find('E') == std::string::npos && text.find('.') != std::string::npos) {
-            while (text.back() == '0') text.pop_back();
-        }
-        if (text.rfind("0.", 0) == 0) text.erase(0, 1);
-        return sign + text;
+        return text + digits;
     }
-    return sign + std::string(digits);
+    // Seven significant digits, as a single holds; the point stays, so a fractional value can
+    // never pass for a whole one.
+    std::snprintf(digits, sizeof digits, "%.7G", magnitude);
+    std::string number = digits;
+    if (number.find('E') == std::string::npos && number.find('.') != std::string::npos) {
+        while (number.back() == '0') number.pop_back();
+    }
+    if (number.rfind("0.", 0) == 0) number.erase(0, 1);
+    return text + number;
 }
 
 long roundHalfEven(double value) { return std::lrint(value); }

@@ -5,7 +5,7 @@
 
 #include "display/screen.h"
 #include "snapshot/key_script.h"
-#include "snapshot/letterbox.h"
+#include "snapshot/window_image.h"
 #include "snapshot/png_file.h"
 #include "snapshot/script_run.h"
 #include "snapshot/tool_options.h"
