@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Remakes the README's screenshots with the headless snapshot tool, in the window's 4:3 look.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${BUILD_DIR:-build}
+cmake -S . -B "$build" >/dev/null
+cmake --build "$build" -j"$(nproc)" --target calventirasto-snapshot >/dev/null
+tool="$build/tools/snapshot/calventirasto-snapshot"
+out=docs/screenshots
+mkdir -p "$out"
+shot() {  # NAME KEYS: the screen at the last key wait of KEYS
+  local dir
+  dir=$(mktemp -d)
+  # Status 3 says the script ended at a key wait, which is what a screenshot wants.
+  "$tool" --keys "$2" --out "$dir" --last --scale 1 >/dev/null 2>&1 || [[ $? -eq 3 ]]
+  mv "$dir"/*.png "$out/$1.png"
+  rm -rf "$dir"
+}
+shot view "R R N"
+shot editor "V <Up> <Up> <Left> <Left> <Left> <Down>"
+shot view-after-editor "V <Left> <Left> <Left> <Left> <Down> <Down> <Down> <Down> <Down> <Enter> R R N"
+shot help "I"
+shot diagram "I x"
+echo "wrote $(ls "$out" | wc -l) screenshots to $out"
