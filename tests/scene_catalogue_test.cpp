@@ -12,7 +12,7 @@ using namespace viewer;
 
 using Fields = std::vector<std::string>;
 
-Fields fieldsAfter(ViewerState& state, std::initializer_list<const char*> records) {
+Fields fieldsAfter(ViewerState& state, const std::vector<const char*>& records) {
     for (const char* r : records) splitSceneRecord(state, r);
     return Fields(state.recordFields.begin(), state.recordFields.end());
 }
@@ -20,7 +20,7 @@ Fields fieldsAfter(ViewerState& state, std::initializer_list<const char*> record
 TEST(SplitSceneRecord, KeepsEveryFieldAsWritten) {
     struct Case {
         const char* name;
-        std::initializer_list<const char*> records;
+        std::vector<const char*> records;
         Fields fields;
     };
     const std::vector<Case> cases{
