@@ -79,8 +79,11 @@ std::string hex(unsigned value, int digits) {
 
 std::string codeList(const std::array<Entry, 256>& table, Origin origin) {
     std::string list;
-    for (int code = 0; code < 256; ++code)
-        if (table[code].origin == origin) list += (list.empty() ? "" : " ") + hex(code, 2);
+    for (int code = 0; code < 256; ++code) {
+        if (table[code].origin != origin) continue;
+        if (!list.empty()) list += ' ';
+        list += hex(code, 2);
+    }
     return list.empty() ? "none" : list;
 }
 
