@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <set>
 #include <utility>
 #include <vector>
@@ -66,6 +69,44 @@ TEST(RasterLine, AFarOffLineVisitsOnlyItsVisiblePixels) {
     visits = 0;
     rasterLine({-30000, -5}, {30000, -1}, screen, [&](int, int) { ++visits; });
     EXPECT_EQ(visits, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Step i of n lies at i along the major axis and i·minor/n rounded half up along the other.
+Pixels closedForm(PixelPoint a, PixelPoint b) {
+    const int dx = b.x - a.x, dy = b.y - a.y;
+    const int n = std::max(std::abs(dx), std::abs(dy));
+    Pixels out;
+    for (int i = 0; i <= n; ++i) {
+        if (n == 0) {
+            out.emplace_back(a.x, a.y);
+            break;
+        }
+        const auto along = [&](int d) { return (d < 0 ? -1 : 1) * ((2 * i * std::abs(d) + n) / (2 * n)); };
+        out.emplace_back(a.x + along(dx), a.y + along(dy));
+    }
+    return out;
+}
+
+TEST(RasterLine, EveryPixelIsTheClosedFormsWithOrWithoutClipping) {
+    std::uint32_t seed = 12345;
+    const auto next = [&](int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(range)) - range / 2;
+    };
+    const PixelRect clip{-20, -15, 25, 30};
+    for (int k = 0; k < 2000; ++k) {
+        const PixelPoint a{next(120), next(120)}, b{next(120), next(120)};
+        const Pixels whole = closedForm(a, b);
+        EXPECT_EQ(walk(a, b, huge), whole) << a.x << "," << a.y << " to " << b.x << "," << b.y;
+        Pixels visible;
+        for (const auto& p : whole)
+            if (clip.contains({p.first, p.second})) visible.push_back(p);
+        EXPECT_EQ(walk(a, b, clip), visible) << a.x << "," << a.y << " to " << b.x << "," << b.y;
+    }
 }
 
 }  // namespace

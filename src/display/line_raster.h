@@ -62,17 +62,31 @@ void rasterLine(PixelPoint from, PixelPoint to, const PixelRect& clip, Plot plot
     }
     if (first > last) return;
 
-    // Steps whose minor coordinate is inside: offsets between these bounds.
-    const std::int64_t offsetLo = minorSign > 0 ? minorLo - minor0 : minor0 - minorHi;
-    const std::int64_t offsetHi = minorSign > 0 ? minorHi - minor0 : minor0 - minorLo;
-    first = detail::firstStepReaching(offsetLo, minor, n, first, last);
-    last = detail::firstStepReaching(offsetHi + 1, minor, n, first, last) - 1;
+    // Steps whose minor coordinate is inside: offsets between these bounds. A line whose ends are
+    // both inside needs no search.
+    if (!clip.contains(from) || !clip.contains(to)) {
+        const std::int64_t offsetLo = minorSign > 0 ? minorLo - minor0 : minor0 - minorHi;
+        const std::int64_t offsetHi = minorSign > 0 ? minorHi - minor0 : minor0 - minorLo;
+        first = detail::firstStepReaching(offsetLo, minor, n, first, last);
+        last = detail::firstStepReaching(offsetHi + 1, minor, n, first, last) - 1;
+    }
 
+    // Walk the steps with the closed form's quotient and remainder kept incrementally: the same
+    // pixels, without a division per pixel.
+    const std::int64_t denominator = 2 * n;
+    std::int64_t numerator = 2 * first * minor + n;
+    std::int64_t offset = numerator / denominator;
+    std::int64_t remainder = numerator % denominator;
     for (std::int64_t i = first; i <= last; ++i) {
         const std::int64_t major = major0 + majorSign * i;
-        const std::int64_t minorAt = minor0 + minorSign * detail::minorOffset(i, minor, n);
+        const std::int64_t minorAt = minor0 + minorSign * offset;
         if (xMajor) plot(static_cast<int>(major), static_cast<int>(minorAt));
         else plot(static_cast<int>(minorAt), static_cast<int>(major));
+        remainder += 2 * minor;  // 2·minor <= 2n: at most one carry a step
+        if (remainder >= denominator) {
+            remainder -= denominator;
+            ++offset;
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "display/numbers.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -29,8 +30,8 @@ std::string formatNumber(float value) {
     const double magnitude = std::fabs(v);
     char digits[32];
     if (magnitude == std::floor(magnitude) && magnitude < 1e7) {
-        std::snprintf(digits, sizeof digits, "%.0f", magnitude);
-        return text + digits;
+        const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<long>(magnitude)).ptr;
+        return text.append(digits, end);
     }
     // Seven significant digits, as a single holds; the point stays, so a fractional value can
     // never pass for a whole one.

@@ -270,12 +270,11 @@ void Screen::putCell(int row, int column, std::uint8_t code) {
 }
 
 void Screen::renderCell(int row, int column) {
-    const TextCell& c = cell(row, column);
+    const TextCell c = cell(row, column);  // a copy: the pixel writes below cannot change it
     const FontGlyph& glyph = fontGlyph(c.code);
-    const int left = (column - 1) * cellWidth, top = (row - 1) * cellHeight;
-    for (int gy = 0; gy < cellHeight; ++gy)
-        for (int gx = 0; gx < cellWidth; ++gx)
-            setPixel(left + gx, top + gy, (glyph[gy] & (0x80 >> gx)) ? c.foreground : c.background);
+    std::uint8_t* line = &pixels_[static_cast<std::size_t>(row - 1) * cellHeight * width + (column - 1) * cellWidth];
+    for (int gy = 0; gy < cellHeight; ++gy, line += width)
+        for (int gx = 0; gx < cellWidth; ++gx) line[gx] = (glyph[gy] & (0x80 >> gx)) ? c.foreground : c.background;
 }
 
 void Screen::newLine() {
