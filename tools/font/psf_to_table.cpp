@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "cp437.h"
+#include "display/cp437.h"
 #include "drawn_glyphs.h"
 #include "psf.h"
 
@@ -50,12 +50,12 @@ std::array<Entry, 256> buildTable(const PsfFont& font) {
     // A glyph the font lists for two different CP437 characters is a stand-in for at least
     // one of them (this font shows double box lines as single ones, triangles as arrows).
     std::map<std::size_t, int> users;
-    for (char32_t codePoint : cp437ToUnicode)
+    for (char32_t codePoint : display::cp437ToUnicode)
         if (auto found = font.glyphIndexOf.find(codePoint); found != font.glyphIndexOf.end()) ++users[found->second];
 
     std::array<Entry, 256> table{};
     for (int code = 1; code < 256; ++code) {  // code 0 stays blank
-        const char32_t codePoint = cp437ToUnicode[code];
+        const char32_t codePoint = display::cp437ToUnicode[code];
         const auto found = font.glyphIndexOf.find(codePoint);
         const bool inFont = found != font.glyphIndexOf.end();
         if (inFont && users[found->second] == 1) {
@@ -99,7 +99,7 @@ std::string generate(const std::array<Entry, 256>& table, const std::string& fon
     for (int code = 0; code < 256; ++code) {
         out << "    {{";
         for (int row = 0; row < glyphRows; ++row) out << (row ? ", " : "") << hex(table[code].glyph[row], 2);
-        out << "}},  // " << hex(code, 2) << " U+" << hex(cp437ToUnicode[code], 4).substr(2) << "\n";
+        out << "}},  // " << hex(code, 2) << " U+" << hex(display::cp437ToUnicode[code], 4).substr(2) << "\n";
     }
     out << "}};\n\n"
         << "const FontGlyph& fontGlyph(unsigned char code) { return glyphs[code]; }\n\n"

@@ -54,7 +54,7 @@ for (const [name, event, expected] of cases) {
 
 // The font's own table says which character each byte shows on the screen.
 test("each byte from 128 to 255 is typed by the character the screen's font shows for it", () => {
-  const table = fs.readFileSync(path.join(__dirname, "../../tools/font/cp437.h"), "utf8");
+  const table = fs.readFileSync(path.join(__dirname, "../../src/display/cp437.h"), "utf8");
   const codePoints = [...table.matchAll(/0x([0-9A-Fa-f]{4})\b/g)].map((match) => parseInt(match[1], 16));
   assert.equal(codePoints.length, 256);
   for (let byte = 0x80; byte <= 0xff; ++byte)

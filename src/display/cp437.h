@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace font_tool {
+namespace display {
 
 inline constexpr std::array<char32_t, 256> cp437ToUnicode = {
     // 0x00
@@ -52,4 +52,4 @@ inline constexpr std::array<char32_t, 256> cp437ToUnicode = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-}  // namespace font_tool
+}  // namespace display
