@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs (and, with --tests, what the tests need).
-# As root it runs apt-get; otherwise it prints the one line to run and stops.
+# Installs the Debian packages the build needs, with --tests what the test suite needs too, and
+# any further packages named after the options. As root it runs apt-get; otherwise it prints the
+# one line to run and stops.
+#   scripts/setup-debian.sh [--tests] [PACKAGE...]
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev console-setup-linux)
 if [[ "${1:-}" == "--tests" ]]; then
   packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev valgrind clang libclang-rt-dev)
+  shift
 fi
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do
@@ -14,10 +18,10 @@ for p in "${packages[@]}"; do
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
-line="apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y ${missing[*]}"
+line="apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${missing[*]}"
 if [[ $(id -u) -ne 0 ]]; then
   echo "Some packages are missing. Run this once, then try again:" >&2
   echo "  sudo sh -c '$line'" >&2
   exit 1
 fi
-sh -c "$line"
+timeout 1800 sh -c "$line"

@@ -6,19 +6,7 @@ set -uo pipefail
 cd "$(dirname "$0")/../.."
 source_dir=$PWD
 
-tools=(desktop-file-utils lintian dpkg-dev file)
-missing=()
-for p in "${tools[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [[ ${#missing[@]} -gt 0 ]]; then
-  if [[ $(id -u) -ne 0 ]]; then
-    echo "Run once: sudo sh -c 'apt-get update && apt-get install -y ${missing[*]}'" >&2
-    exit 1
-  fi
-  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null || exit 1
-fi
-scripts/setup-debian.sh || exit 1
+scripts/setup-debian.sh desktop-file-utils lintian dpkg-dev file || exit 1
 
 passed=0
 failed=0
