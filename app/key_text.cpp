@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "cp437.h"
+#include "display/cp437.h"
 
 namespace app {
 
@@ -82,7 +82,7 @@ std::vector<std::string> keyTextsForTypedText(std::string_view utf8) {
     for (std::size_t at = 0; at < utf8.size();) {
         const std::optional<char32_t> c = nextCharacter(utf8, at);
         if (!c) continue;
-        if (const std::optional<std::uint8_t> code = cp437FromUnicode(*c))
+        if (const std::optional<std::uint8_t> code = display::cp437FromUnicode(*c))
             keyTexts.emplace_back(1, static_cast<char>(*code));
     }
     return keyTexts;

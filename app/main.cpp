@@ -8,7 +8,7 @@
 #include "display/illegal_call.h"
 #include "display/keyboard.h"
 #include "display/screen.h"
-#include "viewer/main_loop.h"
+#include "program/main_loop.h"
 #include "viewer/viewer_state.h"
 #include "window.h"
 
@@ -31,7 +31,7 @@ int runInWindow(app::Window& window) {
     display::Keyboard keyboard{[&] { window.idle(screen, keyboard); }};
     viewer::Viewer viewer{{}, screen, keyboard};
     try {
-        return viewer::runViewer(viewer);
+        return program::runViewer(viewer);
     } catch (const app::WindowClosed&) {
         return 0;
     } catch (const display::IllegalCall& error) {

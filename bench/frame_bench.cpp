@@ -9,7 +9,7 @@
 
 #include "display/keyboard.h"
 #include "display/screen.h"
-#include "viewer/main_loop.h"
+#include "program/main_loop.h"
 
 namespace {
 
@@ -17,12 +17,12 @@ void frameWithEighteenRecordsAndNames(benchmark::State& state) {
     display::Screen screen;
     display::Keyboard keyboard;
     viewer::Viewer viewer{{}, screen, keyboard};
-    viewer::startUp(viewer);
+    program::startUp(viewer);
     viewer.state.referenceMode = 3;
     viewer.state.recordCount = 18;
     viewer.state.namesFlag = 1;
     for (auto _ : state) {
-        viewer::drawFrame(viewer);
+        program::drawFrame(viewer);
         benchmark::DoNotOptimize(screen.pixels().data());
     }
 }

@@ -12,7 +12,7 @@
 #include "information/show_information.h"
 #include "vectortext/draw_text.h"
 #include "vectortext/pen_string.h"
-#include "viewer/main_loop.h"
+#include "program/main_loop.h"
 #include "viewer/scene_catalogue.h"
 
 namespace {
@@ -22,7 +22,7 @@ struct StartedViewer {
     display::Keyboard keyboard;
     viewer::Viewer viewer{{}, screen, keyboard};
 
-    explicit StartedViewer(std::function<void()> idle = {}) : keyboard(std::move(idle)) { viewer::startUp(viewer); }
+    explicit StartedViewer(std::function<void()> idle = {}) : keyboard(std::move(idle)) { program::startUp(viewer); }
 };
 
 // One iteration is one key wait of the editor: the gizmo erased and drawn again. The key wait

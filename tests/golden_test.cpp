@@ -12,13 +12,14 @@
 
 #include "display/palette.h"
 #include "display/screen.h"
-#include "snapshot/key_script.h"
+#include "keyscript/key_script.h"
 #include "snapshot/png_file.h"
 #include "snapshot/script_run.h"
 
 namespace {
 
 using namespace snapshot;
+using namespace keyscript;
 namespace fs = std::filesystem;
 
 constexpr int finalScreen = -1;

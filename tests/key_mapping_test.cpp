@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cp437.h"
+#include "display/cp437.h"
 #include "key_text_collector.h"
 
 namespace {
@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CodePage437, UpperHalfIsCompleteAndOneToOne) {
     std::vector<int> hits(256, 0);
     for (char32_t c = 0x80; c < 0x10000; ++c)
-        if (const auto code = app::cp437FromUnicode(c)) ++hits[*code];
+        if (const auto code = display::cp437FromUnicode(c)) ++hits[*code];
     for (int code = 128; code < 256; ++code) EXPECT_EQ(hits[code], 1) << "byte " << code;
     for (int code = 0; code < 128; ++code) EXPECT_EQ(hits[code], 0) << "byte " << code;
 }

@@ -16,7 +16,7 @@
 #include "display/screen.h"
 #include "editor/edit_viewpoint.h"
 #include "screen_helpers.h"
-#include "viewer/main_loop.h"
+#include "program/main_loop.h"
 #include "viewer/viewer_state.h"
 
 namespace {
@@ -41,7 +41,7 @@ enum class Place { menu, editor, helpPage, diagram, other };
 // Where the program waits, told from what the screen shows.
 Place placeOf(const Screen& screen) {
     if (screen.mode() == Screen::textMode) return rowStartsWith(screen, 23, "Premi un tasto ...") ? Place::helpPage : Place::other;
-    if (rowStartsWith(screen, 23, viewer::menuLine)) return Place::menu;
+    if (rowStartsWith(screen, 23, program::menuLine)) return Place::menu;
     if (rowStartsWith(screen, 1, editor::instructionLine)) return Place::editor;
     if (rowStartsWith(screen, 1, "Disposizione delle stelle")) return Place::diagram;
     return Place::other;
@@ -166,7 +166,7 @@ TEST(KeyStorm, KeepsTheStateInRangeThroughEveryScreenAndQuitsCleanly) {
     StormRun run(keys);
     int status = -1;
     try {
-        status = viewer::runViewer(run.viewer);
+        status = program::runViewer(run.viewer);
     } catch (const StormStopped& stopped) {
         FAIL() << stopped.what();
     }

@@ -1,4 +1,4 @@
-#include "viewer/main_loop.h"
+#include "program/main_loop.h"
 
 #include <gtest/gtest.h>
 
@@ -47,8 +47,8 @@ TEST(FirstFrame, ShowsExactlyTheEightStarsInTheBand) {
 TEST(FirstFrame, PrintsTheMenuOnRowTwentyThree) {
     ScriptedRun run({});
     const Screen& screen = run.screenAt(0);
-    EXPECT_EQ(test::rowText(screen, 23), std::string(viewer::menuLine) + " ");
-    EXPECT_EQ(std::string(viewer::menuLine).size(), 79u);
+    EXPECT_EQ(test::rowText(screen, 23), std::string(program::menuLine) + " ");
+    EXPECT_EQ(std::string(program::menuLine).size(), 79u);
     for (int c = 1; c <= 79; ++c) EXPECT_EQ(screen.cell(23, c).foreground, 15);
     EXPECT_EQ(test::cellPixels(screen, 23, 1), test::glyphPixels('V', 15, 0));
     EXPECT_EQ(test::cellPixels(screen, 23, 72), test::glyphPixels('Q', 15, 0));

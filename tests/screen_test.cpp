@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "display/illegal_call.h"
 #include "display/font.h"
 #include "screen_helpers.h"
@@ -271,6 +274,60 @@ TEST(IllegalCalls, TheTextModeStillTakesItsOwnCalls) {
     screen.printLine("x");
     EXPECT_EQ(screen.mode(), Screen::textMode);
     EXPECT_EQ(screen.textForeground(), 7);
+}
+
+}  // namespace
+
+namespace {
+
+// Every operation that changes what is shown must move the change count, or a host that
+// presents only on a change would keep showing a stale picture.
+TEST(ChangeCount, MovesWithEveryVisibleChange) {
+    struct Case {
+        const char* name;
+        std::function<void(Screen&)> prepare;
+        std::function<void(Screen&)> act;
+    };
+    const auto none = [](Screen&) {};
+    const auto bottomRow = [](Screen& s) {
+        s.locateCursor(24, 1);
+        s.printLine("X");
+    };
+    const std::vector<Case> cases{
+        {"point", none, [](Screen& s) { s.plotPoint(10, 10); }},
+        {"line", none, [](Screen& s) { s.drawLine(0, 0, 30, 20, 4); }},
+        {"circle", none, [](Screen& s) { s.drawCircle(100, 100, 20, 9); }},
+        {"fill", [](Screen& s) { s.drawCircle(100, 100, 20, 9); }, [](Screen& s) { s.floodFill(100, 100, 4, 9); }},
+        {"text", none, [](Screen& s) { s.printLine("CIAO"); }},
+        {"scroll", bottomRow, [](Screen& s) { s.printLine("Y"); }},
+        {"clear", [](Screen& s) { s.plotPoint(5, 5); }, [](Screen& s) { s.clearScreen(); }},
+        {"viewport clear", [](Screen& s) { s.setViewport(0, 0, 9, 9); s.plotPoint(1, 1); },
+         [](Screen& s) { s.clearScreen(); }},
+        {"mode switch", [](Screen& s) { s.plotPoint(5, 5); }, [](Screen& s) { s.setScreenMode(Screen::textMode); }},
+        {"pen move", none, [](Screen& s) { s.movePen({400, 200}, true); }},
+    };
+    for (const Case& c : cases) {
+        Screen screen;
+        c.prepare(screen);
+        const std::vector<std::uint8_t> before = screen.pixels();
+        const std::uint64_t count = screen.changeCount();
+        c.act(screen);
+        ASSERT_NE(screen.pixels(), before) << c.name << ": the case must change the picture";
+        EXPECT_GT(screen.changeCount(), count) << c.name;
+    }
+}
+
+TEST(ChangeCount, StaysStillWhenNothingIsDrawn) {
+    Screen screen;
+    screen.drawLine(0, 0, 10, 10, 4);
+    const std::uint64_t count = screen.changeCount();
+    screen.setViewport(100, 100, 200, 200);
+    screen.resetViewport();
+    screen.setWindow(-320, -200, 320, 200);
+    screen.locateCursor(5, 5);
+    screen.movePen({30, 30}, false);
+    screen.drawLine(-5000, -5000, -4000, -4000, 4);  // wholly off screen
+    EXPECT_EQ(screen.changeCount(), count);
 }
 
 }  // namespace

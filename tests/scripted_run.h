@@ -7,7 +7,7 @@
 
 #include "display/keyboard.h"
 #include "display/screen.h"
-#include "viewer/main_loop.h"
+#include "program/main_loop.h"
 #include "viewer/viewer_state.h"
 
 namespace test {
@@ -33,7 +33,7 @@ struct ScriptedRun {
           }),
           viewer{{}, screen, keyboard} {
         try {
-            status = viewer::runViewer(viewer);
+            status = program::runViewer(viewer);
             ended = true;
         } catch (const display::KeyScriptEnded&) {
         }

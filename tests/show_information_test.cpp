@@ -159,7 +159,7 @@ TEST(InformationScreen, AKeyAlreadyWaitingGoesStraightToTheDiagram) {
     });
     keyboardRef = &keyboard;
     viewer::Viewer viewer{{}, screen, keyboard};
-    EXPECT_THROW(viewer::runViewer(viewer), display::KeyScriptEnded);
+    EXPECT_THROW(program::runViewer(viewer), display::KeyScriptEnded);
     EXPECT_EQ(modesAtWaits, (std::vector<int>{9, 9, 9})) << "no wait at the help page";
 }
 

@@ -13,7 +13,7 @@
 #include "display/letterbox.h"
 #include "display/palette.h"
 #include "display/screen.h"
-#include "snapshot/key_script.h"
+#include "keyscript/key_script.h"
 #include "snapshot/png_file.h"
 #include "snapshot/script_run.h"
 #include "snapshot/snapshot_tool.h"
@@ -22,6 +22,7 @@
 namespace {
 
 using namespace snapshot;
+using namespace keyscript;
 namespace fs = std::filesystem;
 using display::Screen;
 using Keys = std::vector<std::string>;

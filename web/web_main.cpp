@@ -11,7 +11,7 @@
 #include "display/keyboard.h"
 #include "display/palette.h"
 #include "display/screen.h"
-#include "viewer/main_loop.h"
+#include "program/main_loop.h"
 #include "viewer/viewer_state.h"
 
 namespace {
@@ -36,7 +36,7 @@ public:
 
     int run() {
         viewer::Viewer viewer{{}, screen_, keyboard_};
-        const int status = viewer::runViewer(viewer);
+        const int status = program::runViewer(viewer);
         presentIfChanged();
         return status;
     }

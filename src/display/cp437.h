@@ -3,6 +3,8 @@
 // graphic symbols of the PC text screen, not control characters; code 0 is blank.
 
 #include <array>
+#include <cstdint>
+#include <optional>
 
 namespace display {
 
@@ -51,5 +53,9 @@ inline constexpr std::array<char32_t, 256> cp437ToUnicode = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
+
+// The code page 437 byte that shows `c`: printable ASCII as is, 128-255 from the table above;
+// nothing for control characters and for characters the code page cannot show.
+std::optional<std::uint8_t> cp437FromUnicode(char32_t c);
 
 }  // namespace display

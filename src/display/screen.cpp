@@ -63,6 +63,7 @@ void Screen::setColors(int foreground, int background, int border) {
 }
 
 void Screen::clearScreen() {
+    ++changeCount_;
     if (mode_ == graphicsMode && viewport_) {
         const PixelRect area = *viewport_;
         for (int y = area.top; y <= area.bottom; ++y)
@@ -260,6 +261,7 @@ void Screen::resetPen() {
 }
 
 void Screen::setPixel(int x, int y, int colour) {
+    ++changeCount_;
     pixels_[static_cast<std::size_t>(y) * width + x] = static_cast<std::uint8_t>(colour);
 }
 
@@ -270,6 +272,7 @@ void Screen::putCell(int row, int column, std::uint8_t code) {
 }
 
 void Screen::renderCell(int row, int column) {
+    ++changeCount_;
     const TextCell c = cell(row, column);  // a copy: the pixel writes below cannot change it
     const FontGlyph& glyph = fontGlyph(c.code);
     std::uint8_t* line = &pixels_[static_cast<std::size_t>(row - 1) * cellHeight * width + (column - 1) * cellWidth];
@@ -284,6 +287,7 @@ void Screen::newLine() {
 }
 
 void Screen::scrollText() {
+    ++changeCount_;
     std::copy(cells_.begin() + columns, cells_.begin() + static_cast<std::ptrdiff_t>(lastTextRow) * columns,
               cells_.begin());
     const auto rowPixels = static_cast<std::ptrdiff_t>(cellHeight) * width;

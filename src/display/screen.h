@@ -73,6 +73,9 @@ public:
     int textForeground() const { return textForeground_; }
     int textBackground() const { return textBackground_; }
     int border() const { return border_; }
+    // Grows with every write to the pixels or the text cells, so a host knows whether the
+    // picture may have changed since it last showed it without comparing every byte.
+    std::uint64_t changeCount() const { return changeCount_; }
 
 private:
     static std::size_t index(int row, int column) { return static_cast<std::size_t>(row - 1) * columns + (column - 1); }
@@ -99,6 +102,7 @@ private:
     PixelPoint pen_{320, 175};
     int colour_ = 15;
     int penScale_ = 0;
+    std::uint64_t changeCount_ = 0;
 };
 
 }  // namespace display

@@ -3,7 +3,7 @@
 #include "display/illegal_call.h"
 #include "display/keyboard.h"
 #include "display/screen.h"
-#include "viewer/main_loop.h"
+#include "program/main_loop.h"
 #include "viewer/viewer_state.h"
 
 namespace snapshot {
@@ -18,7 +18,7 @@ public:
     ScriptRun run() {
         viewer::Viewer viewer{viewer::ViewerState{}, screen_, keyboard_};
         try {
-            result_.exitStatus = viewer::runViewer(viewer);
+            result_.exitStatus = program::runViewer(viewer);
             result_.end = RunEnd::programEnded;
         } catch (const display::KeyScriptEnded&) {
             result_.end = RunEnd::scriptRanOut;

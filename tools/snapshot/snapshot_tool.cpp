@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "display/screen.h"
-#include "snapshot/key_script.h"
+#include "keyscript/key_script.h"
 #include "snapshot/window_image.h"
 #include "snapshot/png_file.h"
 #include "snapshot/script_run.h"
@@ -13,6 +13,10 @@
 namespace snapshot {
 
 namespace {
+
+using keyscript::keyLabel;
+using keyscript::KeyScriptError;
+using keyscript::parseKeyScript;
 
 constexpr const char* toolName = "calventirasto-snapshot";
 

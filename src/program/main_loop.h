@@ -3,7 +3,9 @@
 
 #include "viewer/viewer_state.h"
 
-namespace viewer {
+namespace program {
+
+using viewer::Viewer;
 
 inline constexpr const char* menuLine =
     "V - PUNTO DI VISTA    N - NOMI   R - RIFERIMENTI    I - INFORMAZIONI   Q - ESCI";
@@ -17,4 +19,4 @@ void menuWait(Viewer& viewer);
 // Performs the action of state.keyText; false when it was Q and the program has ended.
 bool dispatch(Viewer& viewer);
 
-}  // namespace viewer
+}  // namespace program

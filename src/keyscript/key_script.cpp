@@ -1,8 +1,8 @@
-#include "snapshot/key_script.h"
+#include "keyscript/key_script.h"
 
 #include <charconv>
 
-namespace snapshot {
+namespace keyscript {
 
 namespace {
 
@@ -89,4 +89,4 @@ std::string keyLabel(std::string_view keyText) {
     return label.empty() ? "none" : label;
 }
 
-}  // namespace snapshot
+}  // namespace keyscript

@@ -1,4 +1,4 @@
-#include "viewer/main_loop.h"
+#include "program/main_loop.h"
 
 #include <cmath>
 
@@ -12,12 +12,18 @@
 #include "viewer/projection.h"
 #include "viewer/scene_catalogue.h"
 
-namespace viewer {
+namespace program {
 
 using display::floorToLong;
 using display::parseNumber;
 using display::roundHalfEven;
 using display::storeSingle;
+using viewer::ViewerState;
+using viewer::WindowPoint;
+using viewer::initSceneCatalogue;
+using viewer::project;
+using viewer::setStartView;
+using viewer::splitSceneRecord;
 
 namespace {
 
@@ -135,4 +141,4 @@ int runViewer(Viewer& viewer) {
     return 0;
 }
 
-}  // namespace viewer
+}  // namespace program

@@ -1,5 +1,6 @@
 #pragma once
-// Key scripts: the keys the snapshot tool feeds the program, one word per key.
+// Key scripts: keys written as text, one word per key, as every host takes them (the snapshot
+// tool, the window's --keys and the web page's links).
 //   a single character    that character as typed (case kept: r and R differ)
 //   <Name>                a named key: <Up> <Down> <Left> <Right> <Enter> <Esc> <Tab>
 //                         <Backspace> <Space> <F1>..<F10> <Home> <End> <PgUp> <PgDn> <Ins> <Del>
@@ -12,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace snapshot {
+namespace keyscript {
 
 class KeyScriptError : public std::runtime_error {
 public:
@@ -26,4 +27,4 @@ std::vector<std::string> parseKeyScript(std::string_view script);
 // for a letter or digit, else the byte values in decimal joined by '-' (133, 0-84).
 std::string keyLabel(std::string_view keyText);
 
-}  // namespace snapshot
+}  // namespace keyscript
