@@ -110,7 +110,10 @@ INSTANTIATE_TEST_SUITE_P(BadWords, KeyScriptRejects,
                          testing::Values(BadScript{"R <Foo> Q", "<Foo>"}, BadScript{"<F11>", "<F11>"},
                                          BadScript{"<256>", "<256>"}, BadScript{"<12a>", "<12a>"},
                                          BadScript{"V RR", "'RR'"}, BadScript{"<>", "'<>'"},
-                                         BadScript{"\xc3\xa0", "'\xc3\xa0'"}));
+                                         BadScript{"\xc3\xa0", "'\xc3\xa0'"},
+                                         // Control bytes come back escaped, never raw to a terminal.
+                                         BadScript{"\x1b[2J", "'\\x1b[2J'"}, BadScript{"<\x07>", "<\\x07>"},
+                                         BadScript{"<9\x1b>", "<9\\x1b>"}));
 
 TEST(KeyLabel, IsFileNameSafe) {
     const std::vector<std::pair<std::string, std::string>> cases{
