@@ -735,22 +735,28 @@ TEST(SnapshotToolProcess, ReadsKeysFromStandardInput) {
                                                   (folder / "out" / "002-end.png").string() + "\n");
 }
 
-// Most of such a run is spent writing large PNGs, so the signals land in the middle of writes.
+bool hasAnImage(const fs::path& folder) {
+    const std::set<std::string> names = fileNames(folder);
+    return std::any_of(names.begin(), names.end(), [](const std::string& name) { return name.ends_with(".png"); });
+}
+
+// Most of such a run is spent writing large PNGs, so signals sent once the first image is there
+// land in the middle of writes.
 TEST(SnapshotToolProcess, AnInterruptedRunLeavesOnlyWholeImages) {
-    Keys script;
-    for (int i = 0; i < 300; ++i) script.push_back("x");
     std::string keys;
-    for (const std::string& key : script) keys += key + " ";
-    int interruptedFiles = 0;
+    for (int i = 0; i < 300; ++i) keys += "x ";
+    int images = 0;
     for (const int signal : {SIGINT, SIGTERM, SIGHUP})
-        for (const int delayMs : {90, 170, 260}) {
+        for (const int delayMs : {0, 15, 40}) {
             const fs::path folder = freshFolder() / (std::to_string(signal) + "-" + std::to_string(delayMs));
-            const ProcessResult result =
-                runToolProcess({"--keys", keys + "Q", "--scale", "4", "--out", folder.string()}, "/dev/null",
-                               "/dev/null", [&](pid_t pid) {
-                                   std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-                                   kill(pid, signal);
-                               });
+            const auto interrupt = [&](pid_t pid) {
+                for (int wait = 0; wait < 2000 && !hasAnImage(folder); ++wait)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+                kill(pid, signal);
+            };
+            const ProcessResult result = runToolProcess({"--keys", keys + "Q", "--scale", "4", "--out", folder.string()},
+                                                        "/dev/null", "/dev/null", interrupt);
             EXPECT_EQ(result.signal, signal) << "the run ended before the signal: " << result.err;
             for (const std::string& name : fileNames(folder)) {
                 ASSERT_EQ(name.size(), 9u) << "not a finished image: " << name;
@@ -758,10 +764,10 @@ TEST(SnapshotToolProcess, AnInterruptedRunLeavesOnlyWholeImages) {
                 const RgbImage image = readPng(folder / name);
                 EXPECT_EQ(image.width, 2560) << name;
                 EXPECT_EQ(image.height, 1920) << name;
-                ++interruptedFiles;
+                ++images;
             }
         }
-    EXPECT_GT(interruptedFiles, 0);
+    EXPECT_GE(images, 9);
 }
 
 }  // namespace
