@@ -521,7 +521,8 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"repeated_last", {"--keys", "Q", "--last", "--last"}, 2, {}, "'--last' è ripetuta"},
         ToolCase{"repeated_scale", {"--keys", "Q", "--scale", "2", "--scale=2"}, 2, {}, "'--scale' è ripetuta"},
         ToolCase{"flag_with_value", {"--keys", "Q", "--last=yes"}, 2, {}, "--last non vuole un valore"},
-        ToolCase{"bad_scale", {"--keys", "Q", "--scale", "0"}, 2, {}, "--scale vuole un numero intero da 1 a 16, non '0'"},
+        ToolCase{"bad_scale", {"--keys", "Q", "--scale", "0"}, 2, {},
+                 "--scale vuole un numero intero da 1 a 16, non '0'"},
         ToolCase{"big_scale", {"--keys", "Q", "--scale", "17"}, 2, {}, "non '17'"},
         ToolCase{"scale_and_window", {"--keys", "Q", "--scale", "2", "--window", "800x600"}, 2, {}, "si escludono"},
         ToolCase{"bad_window", {"--keys", "Q", "--window", "800"}, 2, {}, "LxA"},
@@ -570,7 +571,8 @@ TEST(SnapshotToolOutput, AnUnwritableFolderIsFoundBeforeTheRun) {
     fs::create_directory(readOnly);
     fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
     if (geteuid() != 0)
-        folders.push_back({readOnly, "impossibile scrivere nella cartella '" + readOnly.string() + "': permesso negato"});
+        folders.push_back(
+            {readOnly, "impossibile scrivere nella cartella '" + readOnly.string() + "': permesso negato"});
     for (const auto& [folder, message] : folders) {
         std::istringstream in;
         std::ostringstream out, err;
@@ -630,12 +632,12 @@ TEST(SnapshotToolInput, KeysFileFromAFileAndFromStandardInput) {
     EXPECT_FALSE(fs::exists(folder / "b"));
 }
 
-// 100,000 keys: kept in memory screen by screen, a fifth of them took 4.4 GB.
+// 70,000 keys: kept screen by screen in memory, 65,000 ran out of it and 20,000 took 4.4 GB.
 TEST(SnapshotToolInput, ALongScriptWritesOnlyItsLastScreen) {
     const fs::path folder = freshFolder();
     {
         std::ofstream keys(folder / "keys.txt");
-        for (int i = 0; i < 25000; ++i) keys << "R N x <Left>\n";
+        for (int i = 0; i < 17500; ++i) keys << "R N x <Left>\n";
         keys << "Q\n";
     }
     std::istringstream in;
@@ -645,8 +647,8 @@ TEST(SnapshotToolInput, ALongScriptWritesOnlyItsLastScreen) {
                               in, out, err),
               0)
         << err.str();
-    EXPECT_EQ(fileNames(folder / "out"), std::set<std::string>{"100001-end.png"});
-    EXPECT_EQ(out.str(), (folder / "out" / "100001-end.png").string() + "\n");
+    EXPECT_EQ(fileNames(folder / "out"), std::set<std::string>{"70001-end.png"});
+    EXPECT_EQ(out.str(), (folder / "out" / "70001-end.png").string() + "\n");
 }
 
 TEST(SnapshotToolOutput, ScaleAndWindowSetTheImageSize) {
@@ -755,8 +757,8 @@ TEST(SnapshotToolProcess, AnInterruptedRunLeavesOnlyWholeImages) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
                 kill(pid, signal);
             };
-            const ProcessResult result = runToolProcess({"--keys", keys + "Q", "--scale", "4", "--out", folder.string()},
-                                                        "/dev/null", "/dev/null", interrupt);
+            const Keys args{"--keys", keys + "Q", "--scale", "4", "--out", folder.string()};
+            const ProcessResult result = runToolProcess(args, "/dev/null", "/dev/null", interrupt);
             EXPECT_EQ(result.signal, signal) << "the run ended before the signal: " << result.err;
             for (const std::string& name : fileNames(folder)) {
                 ASSERT_EQ(name.size(), 9u) << "not a finished image: " << name;

@@ -93,12 +93,13 @@ KeyTape keysToRun(const ToolOptions& options, std::istream& in) {
     const bool standardInput = file == "-";
     try {
         if (standardInput) return readKeys(in);
+        errno = 0;
         std::ifstream stream(file, std::ios::binary);
         if (!stream) throw std::system_error(errno ? errno : EIO, std::generic_category());
         return readKeys(stream);
     } catch (const KeyScriptError& error) {
-        throw ToolError((standardInput ? "nei tasti dello standard input: " : "nei tasti del file " + inQuotes(file) + ": ") +
-                        error.what());
+        const std::string source = standardInput ? "dello standard input" : "del file " + inQuotes(file);
+        throw ToolError("nei tasti " + source + ": " + error.what());
     } catch (const std::system_error& error) {
         throw ToolError("impossibile leggere " + (standardInput ? "lo standard input" : "il file " + inQuotes(file)) +
                         ": " + reasonText(error.code()));
@@ -108,7 +109,8 @@ KeyTape keysToRun(const ToolOptions& options, std::istream& in) {
 void prepareOutputFolder(const std::filesystem::path& folder) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (!error && !std::filesystem::is_directory(folder, error)) error = std::make_error_code(std::errc::not_a_directory);
+    if (!error && !std::filesystem::is_directory(folder, error))
+        error = std::make_error_code(std::errc::not_a_directory);
     if (error) throw ToolError("impossibile creare la cartella " + inQuotes(folder) + ": " + reasonText(error));
     try {
         checkWritableFolder(folder);
@@ -123,7 +125,8 @@ int reportEnd(const RunOutcome& outcome, std::ostream& err) {
             err << toolName << ": " << outcome.error << '\n';
             return exit_status::illegalCall;
         case RunEnd::scriptRanOut:
-            err << toolName << ": i tasti sono finiti mentre il programma aspettava un tasto; il programma non è terminato\n";
+            err << toolName
+                << ": i tasti sono finiti mentre il programma aspettava un tasto; il programma non è terminato\n";
             return exit_status::scriptRanOut;
         case RunEnd::programEnded:
             if (outcome.unusedKeys == 1) err << toolName << ": il programma è terminato con 1 tasto non usato\n";
