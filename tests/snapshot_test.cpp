@@ -246,7 +246,7 @@ std::vector<std::string> tapeKeys(KeyTape tape) {
 }
 
 TEST(KeyTape, HoldsEveryKeyTextInOrder) {
-    const Keys keys{"R", extended(72), std::string(1, '\0'), "\xff", "\r"};
+    const Keys keys{"R", std::string{'\0', 72}, std::string(1, '\0'), "\xff", "\r"};
     KeyTape tape(keys);
     EXPECT_EQ(tape.remaining(), 5u);
     EXPECT_EQ(tape.next(), "R");
@@ -267,7 +267,7 @@ std::string longScript() {
 TEST(ReadKeys, ReadsAStreamInBlocksAsTheWholeScriptParses) {
     const std::string script = longScript();
     std::istringstream in(script);
-    EXPECT_EQ(tapeKeys(readKeys(in)), parseKeyScript(script));
+    EXPECT_EQ(tapeKeys(readKeys(in)), keyscript::parseKeyScript(script));
     std::istringstream empty("");
     EXPECT_EQ(readKeys(empty).remaining(), 0u);
 }
@@ -277,7 +277,7 @@ TEST(ReadKeys, NamesABadWordFarIntoTheStream) {
     try {
         readKeys(in);
         FAIL() << "the bad word was accepted";
-    } catch (const KeyScriptError& error) {
+    } catch (const keyscript::KeyScriptError& error) {
         EXPECT_NE(std::string(error.what()).find("<Foo>"), std::string::npos) << error.what();
     }
 }
@@ -305,7 +305,7 @@ TEST(Printable, EscapesWhatATerminalWouldObey) {
         {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},    // beyond U+10FFFF
         {"\xff", "\\xff"},
     };
-    for (const auto& [text, shown] : cases) EXPECT_EQ(printable(text), shown) << escaped(text);
+    for (const auto& [text, shown] : cases) EXPECT_EQ(printable(text), shown) << "expected " << shown;
 }
 
 // --- the window's scaling ---
