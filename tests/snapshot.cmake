@@ -10,9 +10,13 @@ target_compile_definitions(calventirasto_golden_tests PRIVATE
 )
 gtest_discover_tests(calventirasto_golden_tests DISCOVERY_TIMEOUT 30)
 
-# The key-script parser, the window scaling, PNG files and the tool's exit statuses.
+# The key-script parser, the streamed run, the window scaling, PNG files and the tool's command
+# line, in process and through the real program.
 add_executable(calventirasto_snapshot_tests snapshot_test.cpp)
 target_link_libraries(calventirasto_snapshot_tests PRIVATE calventirasto_snapshot calventirasto_core GTest::gtest_main)
+target_compile_definitions(calventirasto_snapshot_tests PRIVATE
+  CALVENTIRASTO_SNAPSHOT_TOOL="$<TARGET_FILE:calventirasto-snapshot>")
+add_dependencies(calventirasto_snapshot_tests calventirasto-snapshot)
 gtest_discover_tests(calventirasto_snapshot_tests DISCOVERY_TIMEOUT 30)
 
 # The installed program itself links and runs a script to the end.

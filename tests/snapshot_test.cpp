@@ -1,23 +1,37 @@
-// The snapshot tool's pieces: key scripts, the scripted run, the window's scaling, PNG files
-// and the command line's exit statuses.
+// The snapshot tool's pieces: key scripts, the scripted run and its streaming, the window's
+// scaling, PNG files written whole, and the command line, in process and as the real program.
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "display/letterbox.h"
 #include "display/palette.h"
 #include "display/screen.h"
 #include "keyscript/key_script.h"
+#include "snapshot/key_tape.h"
+#include "snapshot/message_text.h"
 #include "snapshot/png_file.h"
 #include "snapshot/script_run.h"
 #include "snapshot/snapshot_tool.h"
+#include "snapshot/tool_options.h"
 #include "snapshot/window_image.h"
+#include "version/version.h"
 
 namespace {
 
@@ -172,6 +186,128 @@ TEST(RunScript, CountsTheKeysLeftWhenTheProgramEnded) {
     EXPECT_EQ(run.unusedKeys, 2u);
 }
 
+// The sink sees each screen while the run goes on, not after it.
+class RecordingSink : public CaptureSink {
+public:
+    explicit RecordingSink(std::size_t failAtWait = SIZE_MAX) : failAtWait_(failAtWait) {}
+
+    void keyWait(std::size_t index, const ScreenPixels& screen, std::string_view nextKey) override {
+        if (index == failAtWait_) throw std::runtime_error("the sink failed");
+        waits.push_back({index, std::string(nextKey), screen});
+    }
+    void lastScreen(std::size_t index, const ScreenPixels& screen, const RunOutcome& outcome) override {
+        last = {index, outcome.end == RunEnd::programEnded ? "end" : "other", screen};
+    }
+
+    struct Seen {
+        std::size_t index;
+        std::string key;
+        ScreenPixels screen;
+    };
+    std::vector<Seen> waits;
+    std::optional<Seen> last;
+
+private:
+    std::size_t failAtWait_;
+};
+
+TEST(RunScript, HandsEachWaitToTheSinkInOrderThenTheLastScreen) {
+    RecordingSink sink;
+    const RunOutcome outcome = runScript(keysOfScript("x N Q Q"), sink);
+    const ScriptRun kept = runScript(Keys{"x", "N", "Q", "Q"});
+    EXPECT_EQ(outcome.end, RunEnd::programEnded);
+    EXPECT_EQ(outcome.unusedKeys, 1u);
+    ASSERT_EQ(sink.waits.size(), 3u);
+    ASSERT_EQ(kept.captures.size(), 4u);
+    for (std::size_t i = 0; i < sink.waits.size(); ++i) {
+        EXPECT_EQ(sink.waits[i].index, i);
+        EXPECT_EQ(sink.waits[i].key, kept.captures[i].nextKey);
+        EXPECT_EQ(sink.waits[i].screen, kept.captures[i].pixels) << i;
+    }
+    ASSERT_TRUE(sink.last);
+    EXPECT_EQ(sink.last->index, 3u);
+    EXPECT_EQ(sink.last->key, "end");
+    EXPECT_EQ(sink.last->screen, kept.captures[3].pixels);
+}
+
+TEST(RunScript, AFailingSinkEndsTheRunAtThatWait) {
+    RecordingSink sink(2);
+    EXPECT_THROW(runScript(keysOfScript("R R R R Q"), sink), std::runtime_error);
+    EXPECT_EQ(sink.waits.size(), 2u);
+    EXPECT_FALSE(sink.last);
+}
+
+// --- key tapes ---
+
+std::vector<std::string> tapeKeys(KeyTape tape) {
+    std::vector<std::string> keys;
+    while (const std::optional<std::string_view> key = tape.next()) keys.emplace_back(*key);
+    return keys;
+}
+
+TEST(KeyTape, HoldsEveryKeyTextInOrder) {
+    const Keys keys{"R", std::string{'\0', 72}, std::string(1, '\0'), "\xff", "\r"};
+    KeyTape tape(keys);
+    EXPECT_EQ(tape.remaining(), 5u);
+    EXPECT_EQ(tape.next(), "R");
+    EXPECT_EQ(tape.remaining(), 4u);
+    EXPECT_EQ(tapeKeys(std::move(tape)), Keys(keys.begin() + 1, keys.end()));
+}
+
+// The stream is read in 64 KiB blocks: words that straddle a block's end, every kind of blank,
+// and a bad word far from the start.
+std::string longScript() {
+    std::string script;
+    for (int i = 0; i < 32767; ++i) script += "x ";  // 65,534 bytes: "<Up>" straddles 65,536
+    const char* words[] = {"<Up>", "\r\n", "R", "\t", "<133>", "\n", "<Enter>", " ", "q", "  "};
+    for (int i = 0; i < 40000; ++i) script += words[i % 10];
+    return script + "Q";
+}
+
+TEST(ReadKeys, ReadsAStreamInBlocksAsTheWholeScriptParses) {
+    const std::string script = longScript();
+    std::istringstream in(script);
+    EXPECT_EQ(tapeKeys(readKeys(in)), keyscript::parseKeyScript(script));
+    std::istringstream empty("");
+    EXPECT_EQ(readKeys(empty).remaining(), 0u);
+}
+
+TEST(ReadKeys, NamesABadWordFarIntoTheStream) {
+    std::istringstream in(longScript() + " <Foo>");
+    try {
+        readKeys(in);
+        FAIL() << "the bad word was accepted";
+    } catch (const keyscript::KeyScriptError& error) {
+        EXPECT_NE(std::string(error.what()).find("<Foo>"), std::string::npos) << error.what();
+    }
+}
+
+// --- messages ---
+
+TEST(Printable, EscapesWhatATerminalWouldObey) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"out/shots", "out/shots"},
+        {"\x1b[2J", "\\x1b[2J"},
+        {"a\nb\tc\r", "a\\x0ab\\x09c\\x0d"},
+        {std::string("a\0b", 3), "a\\x00b"},
+        {"\x7f", "\\x7f"},
+        {"a\\x1b", "a\\x5cx1b"},                        // a backslash cannot fake an escape
+        {"citt\xc3\xa0 \xe2\x82\xac \xf0\x9f\x98\x80", "citt\xc3\xa0 \xe2\x82\xac \xf0\x9f\x98\x80"},  // à € 😀
+        {"\xc2\xa0", "\xc2\xa0"},                        // no-break space, the first after the C1 block
+        {"\xc2\x9b" "2J", "\\xc2\\x9b2J"},               // the C1 control CSI
+        {"\xc2\x85", "\\xc2\\x85"},                      // NEL
+        {"\x9b", "\\x9b"},                               // a lone continuation byte
+        {"\xc3", "\\xc3"},                               // a sequence cut short
+        {"\xc3(", "\\xc3("},
+        {"\xc0\xaf", "\\xc0\\xaf"},                      // overlong '/'
+        {"\xe0\x80\xaf", "\\xe0\\x80\\xaf"},             // overlong '/' in three bytes
+        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},             // a surrogate
+        {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},    // beyond U+10FFFF
+        {"\xff", "\\xff"},
+    };
+    for (const auto& [text, shown] : cases) EXPECT_EQ(printable(text), shown) << "expected " << shown;
+}
+
 // --- the window's scaling ---
 
 std::vector<std::uint8_t> patternScreen() {
@@ -258,11 +394,86 @@ TEST(PngFile, ErrorsNameThePath) {
     EXPECT_THROW(writePng(folder / "missing" / "x.png", IndexedImage{1, 1, {0}}), PngError);
 }
 
+std::vector<fs::path> folderEntries(const fs::path& folder) {
+    std::vector<fs::path> entries;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) entries.push_back(entry.path().filename());
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+// An image that compresses badly, so that its PNG is some hundred kilobytes.
+IndexedImage noisyImage() {
+    IndexedImage image{640, 350, std::vector<std::uint8_t>(640 * 350)};
+    std::uint32_t state = 12345;
+    for (std::uint8_t& pixel : image.pixels) {
+        state = state * 1103515245 + 12345;
+        pixel = static_cast<std::uint8_t>(state >> 28);
+    }
+    return image;
+}
+
+TEST(PngFile, ReplacesAFileWholeAndLeavesNothingBeside) {
+    const fs::path folder = freshFolder();
+    writePng(folder / "shot.png", IndexedImage{2, 1, {1, 2}});
+    writePng(folder / "shot.png", noisyImage());
+    EXPECT_EQ(folderEntries(folder), std::vector<fs::path>{"shot.png"});
+    const RgbImage read = readPng(folder / "shot.png");
+    EXPECT_EQ(read.width, 640);
+    EXPECT_EQ(read.pixels[0], display::palette[noisyImage().pixels[0]]);
+}
+
+// A write that fails half way, here on a file size limit, leaves the old file as it was and no
+// temporary file beside it.
+TEST(PngFile, AFailedWriteLeavesTheOldFileAndNoTemporaryOne) {
+    const fs::path folder = freshFolder();
+    const fs::path path = folder / "shot.png";
+    writePng(path, IndexedImage{2, 1, {1, 2}});
+    const auto oldSize = fs::file_size(path);
+
+    rlimit previous{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = previous;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string message;
+    try {
+        writePng(path, noisyImage());
+    } catch (const PngError& error) {
+        message = error.what();
+    }
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_NE(message.find(path.string()), std::string::npos) << message;
+    EXPECT_NE(message.find("file troppo grande"), std::string::npos) << message;
+    EXPECT_EQ(folderEntries(folder), std::vector<fs::path>{"shot.png"});
+    EXPECT_EQ(fs::file_size(path), oldSize);
+    EXPECT_EQ(readPng(path).width, 2);
+}
+
+TEST(PngFile, APathThatIsAFolderIsRefusedWithNothingLeft) {
+    const fs::path folder = freshFolder();
+    fs::create_directory(folder / "shot.png");
+    EXPECT_THROW(writePng(folder / "shot.png", IndexedImage{1, 1, {0}}), PngError);
+    EXPECT_THROW(writePng(folder / "odd.png", IndexedImage{2, 2, {0}}), PngError);  // too few pixels
+    EXPECT_EQ(folderEntries(folder), std::vector<fs::path>{"shot.png"});
+}
+
 // --- the command line ---
+
+long lineCount(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
+
+bool hasControlBytes(const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 && c != '\n') || byte == 0x7f;
+    });
+}
 
 struct ToolCase {
     const char* name;
-    Keys args;  // "--out" and a fresh folder are added
+    Keys args;  // after "--out" and a fresh folder
     int status;
     std::set<std::string> files;
     const char* message;  // part of what goes to stderr, or ""
@@ -275,12 +486,18 @@ class SnapshotTool : public testing::TestWithParam<ToolCase> {};
 TEST_P(SnapshotTool, ExitsAndWritesAsDocumented) {
     const ToolCase& tool = GetParam();
     const fs::path folder = freshFolder() / "out";
-    Keys args = tool.args;
-    args.insert(args.end(), {"--out", folder.string()});
+    Keys args{"--out", folder.string()};
+    args.insert(args.end(), tool.args.begin(), tool.args.end());
+    std::istringstream in;
     std::ostringstream out, err;
-    EXPECT_EQ(runSnapshotTool(args, out, err), tool.status) << err.str();
+    EXPECT_EQ(runSnapshotTool(args, in, out, err), tool.status) << err.str();
     EXPECT_EQ(fileNames(folder), tool.files);
     EXPECT_NE(err.str().find(tool.message), std::string::npos) << err.str();
+    EXPECT_FALSE(hasControlBytes(err.str())) << err.str();
+    if (tool.status == exit_status::usageOrOutputError) {
+        EXPECT_EQ(lineCount(err.str()), 1) << err.str();
+        EXPECT_EQ(out.str(), "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -288,32 +505,161 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ToolCase{"every_wait", {"--keys", "R <Up> Q"}, 0, {"000-R.png", "001-Up.png", "002-Q.png", "003-end.png"}, ""},
         ToolCase{"last_only", {"--keys", "R N Q", "--last"}, 0, {"003-end.png"}, ""},
-        ToolCase{"unused_keys", {"--keys", "Q Q"}, 0, {"000-Q.png", "001-end.png"}, "1 scripted key(s) unused"},
-        ToolCase{"ran_out", {"--keys", "N"}, 3, {"000-N.png", "001-waiting.png"}, "the key script ran out"},
-        ToolCase{"ran_out_last", {"--keys", "V <Up>", "--last"}, 3, {"002-waiting.png"}, "the program did not end"},
+        ToolCase{"values_after_equals", {"--keys=R N Q", "--last"}, 0, {"003-end.png"}, ""},
+        ToolCase{"unused_key", {"--keys", "Q Q"}, 0, {"000-Q.png", "001-end.png"}, "con 1 tasto non usato"},
+        ToolCase{"unused_keys", {"--keys", "Q R R", "--last"}, 0, {"001-end.png"}, "con 2 tasti non usati"},
+        ToolCase{"ran_out", {"--keys", "N"}, 3, {"000-N.png", "001-waiting.png"}, "i tasti sono finiti"},
+        ToolCase{"ran_out_last", {"--keys", "V <Up>", "--last"}, 3, {"002-waiting.png"}, "non è terminato"},
+        ToolCase{"empty_script", {"--keys", ""}, 3, {"000-waiting.png"}, ""},
         ToolCase{"unknown_key", {"--keys", "R <Foo>"}, 2, {}, "<Foo>"},
-        ToolCase{"no_keys", {"--last"}, 2, {}, "--keys is required"},
-        ToolCase{"bad_scale", {"--keys", "Q", "--scale", "0"}, 2, {}, "--scale"},
-        ToolCase{"scale_and_window", {"--keys", "Q", "--scale", "2", "--window", "800x600"}, 2, {}, "exclude"},
-        ToolCase{"bad_window", {"--keys", "Q", "--window", "800"}, 2, {}, "WxH"},
-        ToolCase{"unknown_option", {"--keys", "Q", "--fast"}, 2, {}, "--fast"}),
+        ToolCase{"escaped_key", {"--keys", "R \x1b[2J"}, 2, {}, "'\\x1b[2J'"},
+        ToolCase{"no_keys", {"--last"}, 2, {}, "serve --keys o --keys-file"},
+        ToolCase{"repeated_out", {"--keys", "Q", "--out", "elsewhere"}, 2, {}, "'--out' è ripetuta"},
+        ToolCase{"keys_and_keys_file", {"--keys", "Q", "--keys-file", "-"}, 2, {}, "si escludono"},
+        ToolCase{"missing_value", {"--scale", "2", "--keys"}, 2, {}, "l'opzione --keys vuole un valore"},
+        ToolCase{"repeated_keys", {"--keys", "Q", "--keys", "N"}, 2, {}, "'--keys' è ripetuta"},
+        ToolCase{"repeated_last", {"--keys", "Q", "--last", "--last"}, 2, {}, "'--last' è ripetuta"},
+        ToolCase{"repeated_scale", {"--keys", "Q", "--scale", "2", "--scale=2"}, 2, {}, "'--scale' è ripetuta"},
+        ToolCase{"flag_with_value", {"--keys", "Q", "--last=yes"}, 2, {}, "--last non vuole un valore"},
+        ToolCase{"bad_scale", {"--keys", "Q", "--scale", "0"}, 2, {},
+                 "--scale vuole un numero intero da 1 a 16, non '0'"},
+        ToolCase{"big_scale", {"--keys", "Q", "--scale", "17"}, 2, {}, "non '17'"},
+        ToolCase{"scale_and_window", {"--keys", "Q", "--scale", "2", "--window", "800x600"}, 2, {}, "si escludono"},
+        ToolCase{"bad_window", {"--keys", "Q", "--window", "800"}, 2, {}, "LxA"},
+        ToolCase{"bad_window_height", {"--keys", "Q", "--window", "800x0"}, 2, {}, "l'altezza"},
+        ToolCase{"unknown_option", {"--keys", "Q", "--fast"}, 2, {}, "opzione sconosciuta '--fast'; per l'aiuto: "
+                                                                    "calventirasto-snapshot --help"},
+        ToolCase{"unknown_short_option", {"-x", "--keys", "Q"}, 2, {}, "opzione sconosciuta '-x'"},
+        ToolCase{"escaped_option", {"--\x1b]0;x\x07", "--keys", "Q"}, 2, {}, "'--\\x1b]0;x\\x07'"},
+        ToolCase{"stray_argument", {"--keys", "Q", "shots"}, 2, {}, "argomento in più 'shots'; per l'aiuto"},
+        ToolCase{"error_before_help", {"--bogus", "--help"}, 2, {}, "'--bogus'"},
+        ToolCase{"keys_file_missing", {"--keys-file", "/nonexistent/keys"}, 2, {},
+                 "impossibile leggere il file '/nonexistent/keys': file o cartella inesistente"},
+        ToolCase{"keys_file_folder", {"--keys-file", "/"}, 2, {}, "impossibile leggere il file '/': è una cartella"}),
     [](const testing::TestParamInfo<ToolCase>& test) { return std::string(test.param.name); });
 
-TEST(SnapshotToolOutput, UnwritableFolderIsAnError) {
-    const fs::path file = freshFolder() / "a-file";
+TEST(SnapshotToolRequests, HelpAndVersionGoToStandardOutputAndWin) {
+    const std::vector<std::pair<Keys, std::string>> cases{
+        {{"--help"}, usageText},
+        {{"-h"}, usageText},
+        {{"--help", "--bogus", "stray"}, usageText},
+        {{"--keys", "Q", "--help", "--help"}, usageText},
+        {{"--version"}, std::string("calventirasto-snapshot ") + version::programVersion + "\n"},
+        {{"--version", "--help"}, std::string("calventirasto-snapshot ") + version::programVersion + "\n"},
+    };
+    for (const auto& [args, expected] : cases) {
+        std::istringstream in;
+        std::ostringstream out, err;
+        EXPECT_EQ(runSnapshotTool(args, in, out, err), 0) << args[0];
+        EXPECT_EQ(out.str(), expected);
+        EXPECT_EQ(err.str(), "");
+    }
+    EXPECT_NE(std::string(usageText).find("--keys-file FILE"), std::string::npos);
+    EXPECT_NE(std::string(usageText).find("Stato di uscita"), std::string::npos);
+}
+
+TEST(SnapshotToolOutput, AnUnwritableFolderIsFoundBeforeTheRun) {
+    const fs::path base = freshFolder();
+    const fs::path file = base / "a-file";
     std::ofstream(file) << "text";
-    std::ostringstream out, err;
-    EXPECT_EQ(runSnapshotTool({"--keys", "Q", "--out", (file / "sub").string()}, out, err),
+    std::vector<std::pair<fs::path, std::string>> folders{
+        {file / "sub", "impossibile creare la cartella '" + (file / "sub").string() + "'"},
+        {file, "impossibile creare la cartella '" + file.string() + "': non è una cartella"},
+        {"/proc", "impossibile scrivere nella cartella '/proc'"},  // no one may create files there
+    };
+    const fs::path readOnly = base / "read-only";
+    fs::create_directory(readOnly);
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
+    if (geteuid() != 0)
+        folders.push_back(
+            {readOnly, "impossibile scrivere nella cartella '" + readOnly.string() + "': permesso negato"});
+    for (const auto& [folder, message] : folders) {
+        std::istringstream in;
+        std::ostringstream out, err;
+        // The script would end waiting (status 3) had it run.
+        EXPECT_EQ(runSnapshotTool({"--keys", "N", "--out", folder.string()}, in, out, err),
+                  exit_status::usageOrOutputError);
+        EXPECT_EQ(err.str().find(message), 0u + std::string(toolName).size() + 2) << err.str();
+        EXPECT_EQ(lineCount(err.str()), 1) << err.str();
+        EXPECT_EQ(out.str(), "");
+    }
+    EXPECT_TRUE(fs::is_empty(readOnly));
+}
+
+TEST(SnapshotToolOutput, AFailingStandardOutputStopsTheRunWithStatus2) {
+    const fs::path folder = freshFolder();
+    std::istringstream in;
+    std::ostream out(nullptr);  // every write fails
+    std::ostringstream err;
+    EXPECT_EQ(runSnapshotTool({"--keys", "R R R Q", "--out", folder.string()}, in, out, err),
               exit_status::usageOrOutputError);
-    EXPECT_NE(err.str().find("a-file"), std::string::npos) << err.str();
+    EXPECT_EQ(fileNames(folder), std::set<std::string>{"000-R.png"});
+    EXPECT_NE(err.str().find("impossibile scrivere sullo standard output"), std::string::npos) << err.str();
+    for (const Keys& args : {Keys{"--help"}, Keys{"--version"}}) {
+        std::ostream failing(nullptr);
+        EXPECT_EQ(runSnapshotTool(args, in, failing, err), exit_status::usageOrOutputError) << args[0];
+    }
+}
+
+TEST(SnapshotToolInput, KeysFileFromAFileAndFromStandardInput) {
+    const fs::path folder = freshFolder();
+    const std::string script = "R\r\n<Up>\tx\nQ\n";
+    std::ofstream(folder / "keys.txt") << script;
+    const std::set<std::string> files{"000-R.png", "001-Up.png", "002-x.png", "003-Q.png", "004-end.png"};
+    std::ostringstream err;
+    {
+        std::istringstream in;
+        std::ostringstream out;
+        EXPECT_EQ(runSnapshotTool({"--keys-file", (folder / "keys.txt").string(), "--out", (folder / "f").string()},
+                                  in, out, err),
+                  0);
+        EXPECT_EQ(fileNames(folder / "f"), files);
+    }
+    {
+        std::istringstream in(script);
+        std::ostringstream out;
+        EXPECT_EQ(runSnapshotTool({"--keys-file=-", "--out", (folder / "s").string()}, in, out, err), 0);
+        EXPECT_EQ(fileNames(folder / "s"), files);
+        EXPECT_EQ(readPng(folder / "s" / "001-Up.png").pixels, readPng(folder / "f" / "001-Up.png").pixels);
+    }
+    EXPECT_EQ(err.str(), "");
+    std::istringstream bad("R\n\n<Esc> <Nope>\n");
+    std::ostringstream out;
+    EXPECT_EQ(runSnapshotTool({"--keys-file", "-", "--out", (folder / "b").string()}, bad, out, err),
+              exit_status::usageOrOutputError);
+    EXPECT_NE(err.str().find("nei tasti dello standard input: nome di tasto sconosciuto <Nope>"), std::string::npos)
+        << err.str();
+    EXPECT_FALSE(fs::exists(folder / "b"));
+}
+
+// 70,000 keys: kept screen by screen in memory, 65,000 ran out of it and 20,000 took 4.4 GB.
+TEST(SnapshotToolInput, ALongScriptWritesOnlyItsLastScreen) {
+    const fs::path folder = freshFolder();
+    {
+        std::ofstream keys(folder / "keys.txt");
+        for (int i = 0; i < 17500; ++i) keys << "R N x <Left>\n";
+        keys << "Q\n";
+    }
+    std::istringstream in;
+    std::ostringstream out, err;
+    EXPECT_EQ(runSnapshotTool({"--keys-file", (folder / "keys.txt").string(), "--last", "--out",
+                               (folder / "out").string()},
+                              in, out, err),
+              0)
+        << err.str();
+    EXPECT_EQ(fileNames(folder / "out"), std::set<std::string>{"70001-end.png"});
+    EXPECT_EQ(out.str(), (folder / "out" / "70001-end.png").string() + "\n");
 }
 
 TEST(SnapshotToolOutput, ScaleAndWindowSetTheImageSize) {
     const fs::path folder = freshFolder();
+    std::istringstream in;
     std::ostringstream out, err;
-    ASSERT_EQ(runSnapshotTool({"--keys", "Q", "--last", "--scale", "2", "--out", (folder / "s").string()}, out, err),
+    ASSERT_EQ(runSnapshotTool({"--keys", "Q", "--last", "--scale", "2", "--out", (folder / "s").string()}, in, out,
+                              err),
               0);
-    ASSERT_EQ(runSnapshotTool({"--keys", "Q", "--window", "1000x500", "--out", (folder / "w").string()}, out, err), 0);
+    ASSERT_EQ(runSnapshotTool({"--keys", "Q", "--window", "1000x500", "--out", (folder / "w").string()}, in, out, err),
+              0);
     const RgbImage scaled = readPng(folder / "s" / "001-end.png");
     EXPECT_EQ(scaled.width, 1280);
     EXPECT_EQ(scaled.height, 960);
@@ -322,6 +668,108 @@ TEST(SnapshotToolOutput, ScaleAndWindowSetTheImageSize) {
     EXPECT_EQ(window.height, 500);
     EXPECT_EQ(window.pixels[0], 0u);  // a bar
     EXPECT_NE(out.str().find((folder / "w" / "000-Q.png").string()), std::string::npos) << out.str();
+}
+
+// --- the real program ---
+
+struct ProcessResult {
+    int status = -1;  // the exit status, or -1 when a signal ended it
+    int signal = 0;
+    std::string err;
+};
+
+std::string fileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Runs the installed tool with `stdinPath` and `stdoutPath` as its standard input and output;
+// `whileRunning` may signal it.
+ProcessResult runToolProcess(const Keys& args, const std::string& stdinPath, const std::string& stdoutPath,
+                             const std::function<void(pid_t)>& whileRunning = {}) {
+    const fs::path errPath =
+        fs::path(testing::TempDir()) / ("calventirasto-snapshot-stderr-" + std::to_string(getpid()) + ".txt");
+    std::vector<std::string> argv{CALVENTIRASTO_SNAPSHOT_TOOL};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> argvPointers;
+    for (std::string& arg : argv) argvPointers.push_back(arg.data());
+    argvPointers.push_back(nullptr);
+
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 0, stdinPath.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 1, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&files, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argvPointers[0], &files, nullptr, argvPointers.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    ProcessResult result;
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot start " << argv[0];
+        return result;
+    }
+    if (whileRunning) whileRunning(pid);
+    int waitStatus = 0;
+    waitpid(pid, &waitStatus, 0);
+    if (WIFEXITED(waitStatus)) result.status = WEXITSTATUS(waitStatus);
+    if (WIFSIGNALED(waitStatus)) result.signal = WTERMSIG(waitStatus);
+    result.err = fileText(errPath);
+    return result;
+}
+
+TEST(SnapshotToolProcess, AFullStandardOutputIsStatus2) {
+    const fs::path folder = freshFolder();
+    for (const Keys& args : {Keys{"--help"}, Keys{"--version"}, Keys{"--keys", "R Q", "--out", folder.string()}}) {
+        const ProcessResult result = runToolProcess(args, "/dev/null", "/dev/full");
+        EXPECT_EQ(result.status, exit_status::usageOrOutputError) << args[0];
+        EXPECT_EQ(result.err, "calventirasto-snapshot: impossibile scrivere sullo standard output\n") << args[0];
+    }
+}
+
+TEST(SnapshotToolProcess, ReadsKeysFromStandardInput) {
+    const fs::path folder = freshFolder();
+    std::ofstream(folder / "keys.txt") << "N\r\nQ\r\n";
+    const ProcessResult result = runToolProcess({"--keys-file", "-", "--out", (folder / "out").string()},
+                                                (folder / "keys.txt").string(), (folder / "paths.txt").string());
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(fileText(folder / "paths.txt"), (folder / "out" / "000-N.png").string() + "\n" +
+                                                  (folder / "out" / "001-Q.png").string() + "\n" +
+                                                  (folder / "out" / "002-end.png").string() + "\n");
+}
+
+bool hasAnImage(const fs::path& folder) {
+    const std::set<std::string> names = fileNames(folder);
+    return std::any_of(names.begin(), names.end(), [](const std::string& name) { return name.ends_with(".png"); });
+}
+
+// Most of such a run is spent writing large PNGs, so signals sent once the first image is there
+// land in the middle of writes.
+TEST(SnapshotToolProcess, AnInterruptedRunLeavesOnlyWholeImages) {
+    std::string keys;
+    for (int i = 0; i < 300; ++i) keys += "x ";
+    int images = 0;
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        for (const int delayMs : {0, 15, 40}) {
+            const fs::path folder = freshFolder() / (std::to_string(signal) + "-" + std::to_string(delayMs));
+            const auto interrupt = [&](pid_t pid) {
+                for (int wait = 0; wait < 2000 && !hasAnImage(folder); ++wait)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+                kill(pid, signal);
+            };
+            const Keys args{"--keys", keys + "Q", "--scale", "4", "--out", folder.string()};
+            const ProcessResult result = runToolProcess(args, "/dev/null", "/dev/null", interrupt);
+            EXPECT_EQ(result.signal, signal) << "the run ended before the signal: " << result.err;
+            for (const std::string& name : fileNames(folder)) {
+                ASSERT_EQ(name.size(), 9u) << "not a finished image: " << name;
+                ASSERT_EQ(name.substr(3), "-x.png") << name;
+                const RgbImage image = readPng(folder / name);
+                EXPECT_EQ(image.width, 2560) << name;
+                EXPECT_EQ(image.height, 1920) << name;
+                ++images;
+            }
+        }
+    EXPECT_GE(images, 9);
 }
 
 }  // namespace

@@ -6,5 +6,6 @@
 #include "snapshot/snapshot_tool.h"
 
 int main(int argc, char** argv) {
-    return snapshot::runSnapshotTool(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+    return snapshot::runSnapshotTool(std::vector<std::string>(argv + 1, argv + argc), std::cin, std::cout,
+                                     std::cerr);
 }

@@ -3,8 +3,11 @@
 #include <png.h>
 
 #include <array>
+#include <system_error>
 
 #include "display/palette.h"
+#include "snapshot/atomic_file.h"
+#include "snapshot/message_text.h"
 
 namespace snapshot {
 
@@ -21,20 +24,28 @@ void writePng(const std::filesystem::path& path, const IndexedImage& image) {
     png.height = static_cast<png_uint_32>(image.height);
     png.format = PNG_FORMAT_RGB_COLORMAP;
     png.colormap_entries = display::palette.size();
-    if (!png_image_write_to_file(&png, path.c_str(), 0, image.pixels.data(), 0, colourTable.data()))
-        throw PngError("cannot write " + path.string() + ": " + png.message);
+    if (image.width < 1 || image.height < 1 ||
+        image.pixels.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height))
+        throw PngError("impossibile scrivere '" + printable(path.string()) + "': le dimensioni non tornano");
+    try {
+        writeFileAtomically(path, [&](std::FILE* file) {
+            return png_image_write_to_stdio(&png, file, 0, image.pixels.data(), 0, colourTable.data()) != 0;
+        });
+    } catch (const std::system_error& error) {
+        throw PngError("impossibile scrivere '" + printable(path.string()) + "': " + reasonText(error.code()));
+    }
 }
 
 RgbImage readPng(const std::filesystem::path& path) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&png, path.c_str()))
-        throw PngError("cannot read " + path.string() + ": " + png.message);
+        throw PngError("impossibile leggere '" + printable(path.string()) + "': " + png.message);
     png.format = PNG_FORMAT_RGB;
     std::vector<png_byte> rgb(PNG_IMAGE_SIZE(png));
     if (!png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr)) {
         png_image_free(&png);
-        throw PngError("cannot read " + path.string() + ": " + png.message);
+        throw PngError("impossibile leggere '" + printable(path.string()) + "': " + png.message);
     }
     RgbImage image{static_cast<int>(png.width), static_cast<int>(png.height), {}};
     image.pixels.reserve(rgb.size() / 3);

@@ -22,7 +22,9 @@ struct RgbImage {
     std::vector<std::uint32_t> pixels;  // 0xRRGGBB
 };
 
-// Writes `image` with display::palette as its colour table; throws PngError naming the path.
+// Writes `image` with display::palette as its colour table, atomically (see atomic_file.h):
+// `path` then holds either the whole new image or what it held before. Throws PngError
+// naming the path.
 void writePng(const std::filesystem::path& path, const IndexedImage& image);
 
 // Throws PngError naming the path when it cannot be read as a PNG.

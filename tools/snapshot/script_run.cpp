@@ -10,45 +10,67 @@ namespace snapshot {
 
 namespace {
 
-// The keyboard's idle hook is the moment of a key wait: keep the screen, then feed one key.
+// The keyboard's idle hook is the moment of a key wait: show the screen, then feed one key.
 class ScriptedSession {
 public:
-    explicit ScriptedSession(const std::vector<std::string>& keys) : keys_(keys) {}
+    ScriptedSession(KeyTape keys, CaptureSink& sink) : keys_(std::move(keys)), sink_(sink) {}
 
-    ScriptRun run() {
+    RunOutcome run() {
+        RunOutcome outcome;
         viewer::Viewer viewer{viewer::ViewerState{}, screen_, keyboard_};
         try {
-            result_.exitStatus = program::runViewer(viewer);
-            result_.end = RunEnd::programEnded;
+            outcome.exitStatus = program::runViewer(viewer);
+            outcome.end = RunEnd::programEnded;
         } catch (const display::KeyScriptEnded&) {
-            result_.end = RunEnd::scriptRanOut;
+            outcome.end = RunEnd::scriptRanOut;
         } catch (const display::IllegalCall& error) {
-            result_.end = RunEnd::illegalCall;
-            result_.error = std::string(error.what()) + " (" + error.detail() + ")";
+            outcome.end = RunEnd::illegalCall;
+            outcome.error = std::string(error.what()) + " (" + error.detail() + ")";
         }
-        result_.captures.push_back({screen_.pixels(), std::nullopt});
-        result_.unusedKeys = keys_.size() - fed_;
-        return std::move(result_);
+        outcome.unusedKeys = keys_.remaining();
+        sink_.lastScreen(waits_, screen_.pixels(), outcome);
+        return outcome;
     }
 
 private:
     void onKeyWait() {
+        const std::optional<std::string_view> key = keys_.next();
         // Without a key to feed, the wait could never end: unwind the program.
-        if (fed_ == keys_.size()) throw display::KeyScriptEnded();
-        const std::string& key = keys_[fed_++];
-        result_.captures.push_back({screen_.pixels(), key});
-        keyboard_.push(key);
+        if (!key) throw display::KeyScriptEnded();
+        sink_.keyWait(waits_++, screen_.pixels(), *key);
+        keyboard_.push(std::string(*key));
     }
 
-    const std::vector<std::string>& keys_;
-    std::size_t fed_ = 0;
+    KeyTape keys_;
+    CaptureSink& sink_;
+    std::size_t waits_ = 0;
     display::Screen screen_;
     display::Keyboard keyboard_{[this] { onKeyWait(); }};
-    ScriptRun result_;
+};
+
+class KeepEveryScreen : public CaptureSink {
+public:
+    explicit KeepEveryScreen(std::vector<Capture>& captures) : captures_(captures) {}
+    void keyWait(std::size_t, const ScreenPixels& screen, std::string_view nextKey) override {
+        captures_.push_back({screen, std::string(nextKey)});
+    }
+    void lastScreen(std::size_t, const ScreenPixels& screen, const RunOutcome&) override {
+        captures_.push_back({screen, std::nullopt});
+    }
+
+private:
+    std::vector<Capture>& captures_;
 };
 
 }  // namespace
 
-ScriptRun runScript(const std::vector<std::string>& keys) { return ScriptedSession(keys).run(); }
+RunOutcome runScript(KeyTape keys, CaptureSink& sink) { return ScriptedSession(std::move(keys), sink).run(); }
+
+ScriptRun runScript(const std::vector<std::string>& keys) {
+    ScriptRun run;
+    KeepEveryScreen sink(run.captures);
+    static_cast<RunOutcome&>(run) = runScript(KeyTape(keys), sink);
+    return run;
+}
 
 }  // namespace snapshot

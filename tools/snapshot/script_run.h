@@ -1,19 +1,18 @@
 #pragma once
 // Runs the whole program headless, feeding it scripted keys one at a time exactly when it
-// waits for a key, and keeps the screen as it stood at each wait.
+// waits for a key, and hands the screen as it stood at each wait to a sink as the run goes,
+// so that a run of any length keeps only the current screen.
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-namespace snapshot {
+#include "snapshot/key_tape.h"
 
-struct Capture {
-    std::vector<std::uint8_t> pixels;    // 640 x 350 colour indices, as display::Screen::pixels()
-    std::optional<std::string> nextKey;  // the key fed after this screen; none for the last capture
-};
+namespace snapshot {
 
 enum class RunEnd {
     programEnded,  // the program returned (after Q)
@@ -21,15 +20,37 @@ enum class RunEnd {
     illegalCall,   // a display call raised display::IllegalCall
 };
 
-struct ScriptRun {
-    // One capture per key wait, in order, then the last screen: the final screen when the
-    // program ended, the screen at the wait where the script ran out, or the screen as the
-    // illegal call left it.
-    std::vector<Capture> captures;
+struct RunOutcome {
     RunEnd end = RunEnd::programEnded;
     int exitStatus = 0;          // what the program returned, when it ended
     std::string error;           // the illegal call's message and detail
     std::size_t unusedKeys = 0;  // keys never fed because the program ended first
+};
+
+using ScreenPixels = std::vector<std::uint8_t>;  // 640 x 350 colour indices, as display::Screen::pixels()
+
+class CaptureSink {
+public:
+    virtual ~CaptureSink() = default;
+    // The screen at key wait number `index` (from 0), just before `nextKey` is fed.
+    virtual void keyWait(std::size_t index, const ScreenPixels& screen, std::string_view nextKey) = 0;
+    // The last screen, numbered after every key wait, once the run has ended as `outcome` says:
+    // the final screen when the program ended, the screen at the wait where the script ran out,
+    // or the screen as the illegal call left it.
+    virtual void lastScreen(std::size_t index, const ScreenPixels& screen, const RunOutcome& outcome) = 0;
+};
+
+// Whatever the sink throws ends the run and comes out of here.
+RunOutcome runScript(KeyTape keys, CaptureSink& sink);
+
+// Every screen of a short run kept in memory, for tests.
+struct Capture {
+    ScreenPixels pixels;
+    std::optional<std::string> nextKey;  // the key fed after this screen; none for the last capture
+};
+
+struct ScriptRun : RunOutcome {
+    std::vector<Capture> captures;  // one per key wait, in order, then the last screen
 };
 
 ScriptRun runScript(const std::vector<std::string>& keys);

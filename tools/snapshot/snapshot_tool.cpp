@@ -1,14 +1,20 @@
 #include "snapshot/snapshot_tool.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <fstream>
 #include <system_error>
 
 #include "display/screen.h"
 #include "keyscript/key_script.h"
-#include "snapshot/window_image.h"
+#include "snapshot/atomic_file.h"
+#include "snapshot/key_tape.h"
+#include "snapshot/message_text.h"
 #include "snapshot/png_file.h"
 #include "snapshot/script_run.h"
 #include "snapshot/tool_options.h"
+#include "snapshot/window_image.h"
+#include "version/version.h"
 
 namespace snapshot {
 
@@ -16,73 +22,148 @@ namespace {
 
 using keyscript::keyLabel;
 using keyscript::KeyScriptError;
-using keyscript::parseKeyScript;
 
-constexpr const char* toolName = "calventirasto-snapshot";
+// A failure of the tool's own input or output, its message complete.
+class ToolError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
-// 000-R.png for a key wait, then NNN-end.png (or -waiting, -error) for the last screen.
-std::string captureFileName(std::size_t index, const Capture& capture, RunEnd end) {
-    const char* lastLabel = end == RunEnd::programEnded ? "end" : end == RunEnd::scriptRanOut ? "waiting" : "error";
+std::string inQuotes(const std::filesystem::path& path) { return "'" + printable(path.string()) + "'"; }
+
+// 000-R.png for a key wait, NNN-end.png (or -waiting, -error) for the last screen.
+std::string captureFileName(std::size_t index, const std::string& label) {
     char number[24];
     std::snprintf(number, sizeof number, "%03zu", index);
-    return std::string(number) + "-" + (capture.nextKey ? keyLabel(*capture.nextKey) : lastLabel) + ".png";
+    return std::string(number) + "-" + label + ".png";
 }
 
-IndexedImage outputImage(const ToolOptions& options, const std::vector<std::uint8_t>& screen) {
-    if (options.scale) return scaledImage(screen, *options.scale);
-    if (options.window) return windowImage(screen, options.window->width, options.window->height);
-    return {display::Screen::width, display::Screen::height, screen};
+const char* endLabel(RunEnd end) {
+    switch (end) {
+        case RunEnd::programEnded: return "end";
+        case RunEnd::scriptRanOut: return "waiting";
+        case RunEnd::illegalCall: return "error";
+    }
+    return "end";
 }
 
-void writeCaptures(const ToolOptions& options, const ScriptRun& run, std::ostream& out) {
-    const std::size_t first = options.lastOnly ? run.captures.size() - 1 : 0;
-    for (std::size_t i = first; i < run.captures.size(); ++i) {
-        const std::filesystem::path path = options.outputFolder / captureFileName(i, run.captures[i], run.end);
-        writePng(path, outputImage(options, run.captures[i].pixels));
-        out << path.string() << '\n';
+void checkWritten(std::ostream& out) {
+    if (!out) throw ToolError("impossibile scrivere sullo standard output");
+}
+
+// Writes each screen as it comes (with --last, only the last one) and prints its path.
+class PngWriter : public CaptureSink {
+public:
+    PngWriter(const ToolOptions& options, std::ostream& out) : options_(options), out_(out) {}
+
+    void keyWait(std::size_t index, const ScreenPixels& screen, std::string_view nextKey) override {
+        if (!options_.lastOnly) write(captureFileName(index, keyLabel(nextKey)), screen);
+    }
+    void lastScreen(std::size_t index, const ScreenPixels& screen, const RunOutcome& outcome) override {
+        write(captureFileName(index, endLabel(outcome.end)), screen);
+    }
+
+private:
+    IndexedImage image(const ScreenPixels& screen) const {
+        if (options_.scale) return scaledImage(screen, *options_.scale);
+        if (options_.window) return windowImage(screen, options_.window->width, options_.window->height);
+        return {display::Screen::width, display::Screen::height, screen};
+    }
+
+    void write(const std::string& fileName, const ScreenPixels& screen) {
+        const std::filesystem::path path = options_.outputFolder / fileName;
+        writePng(path, image(screen));
+        out_ << path.string() << '\n';
+        checkWritten(out_);
+    }
+
+    const ToolOptions& options_;
+    std::ostream& out_;
+};
+
+KeyTape keysToRun(const ToolOptions& options, std::istream& in) {
+    if (options.keyScript) {
+        try {
+            return keysOfScript(*options.keyScript);
+        } catch (const KeyScriptError& error) {
+            throw ToolError(std::string("nei tasti di --keys: ") + error.what());
+        }
+    }
+    const std::filesystem::path& file = *options.keyFile;
+    const bool standardInput = file == "-";
+    try {
+        if (standardInput) return readKeys(in);
+        errno = 0;
+        std::ifstream stream(file, std::ios::binary);
+        if (!stream) throw std::system_error(errno ? errno : EIO, std::generic_category());
+        return readKeys(stream);
+    } catch (const KeyScriptError& error) {
+        const std::string source = standardInput ? "dello standard input" : "del file " + inQuotes(file);
+        throw ToolError("nei tasti " + source + ": " + error.what());
+    } catch (const std::system_error& error) {
+        throw ToolError("impossibile leggere " + (standardInput ? "lo standard input" : "il file " + inQuotes(file)) +
+                        ": " + reasonText(error.code()));
     }
 }
 
-int reportEnd(const ScriptRun& run, std::ostream& err) {
-    switch (run.end) {
+void prepareOutputFolder(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (!error && !std::filesystem::is_directory(folder, error))
+        error = std::make_error_code(std::errc::not_a_directory);
+    if (error) throw ToolError("impossibile creare la cartella " + inQuotes(folder) + ": " + reasonText(error));
+    try {
+        checkWritableFolder(folder);
+    } catch (const std::system_error& failure) {
+        throw ToolError("impossibile scrivere nella cartella " + inQuotes(folder) + ": " + reasonText(failure.code()));
+    }
+}
+
+int reportEnd(const RunOutcome& outcome, std::ostream& err) {
+    switch (outcome.end) {
         case RunEnd::illegalCall:
-            err << toolName << ": " << run.error << '\n';
+            err << toolName << ": " << outcome.error << '\n';
             return exit_status::illegalCall;
         case RunEnd::scriptRanOut:
-            err << toolName << ": the key script ran out at a key wait; the program did not end\n";
+            err << toolName
+                << ": i tasti sono finiti mentre il programma aspettava un tasto; il programma non è terminato\n";
             return exit_status::scriptRanOut;
         case RunEnd::programEnded:
-            if (run.unusedKeys > 0)
-                err << toolName << ": the program ended with " << run.unusedKeys << " scripted key(s) unused\n";
-            return run.exitStatus;
+            if (outcome.unusedKeys == 1) err << toolName << ": il programma è terminato con 1 tasto non usato\n";
+            if (outcome.unusedKeys > 1)
+                err << toolName << ": il programma è terminato con " << outcome.unusedKeys << " tasti non usati\n";
+            return outcome.exitStatus;
     }
-    return run.exitStatus;
+    return outcome.exitStatus;
+}
+
+int runRequest(const ToolOptions& options, std::istream& in, std::ostream& out, std::ostream& err) {
+    if (options.request == Request::help) {
+        out << usageText;
+        return exit_status::programEnded;
+    }
+    if (options.request == Request::version) {
+        out << toolName << ' ' << version::programVersion << '\n';
+        return exit_status::programEnded;
+    }
+    KeyTape keys = keysToRun(options, in);
+    prepareOutputFolder(options.outputFolder);
+    PngWriter writer(options, out);
+    return reportEnd(runScript(std::move(keys), writer), err);
 }
 
 }  // namespace
 
-int runSnapshotTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int runSnapshotTool(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
     try {
-        const ToolOptions options = parseToolOptions(args);
-        if (options.helpWanted) {
-            out << usageText;
-            return 0;
-        }
-        const std::vector<std::string> keys = parseKeyScript(options.keyScript);
-        std::error_code error;
-        std::filesystem::create_directories(options.outputFolder, error);
-        if (error || !std::filesystem::is_directory(options.outputFolder)) {
-            err << toolName << ": cannot create the output folder " << options.outputFolder.string()
-                << (error ? ": " + error.message() : "") << '\n';
-            return exit_status::usageOrOutputError;
-        }
-        const ScriptRun run = runScript(keys);
-        writeCaptures(options, run, out);
-        return reportEnd(run, err);
+        const int status = runRequest(parseToolOptions(args), in, out, err);
+        out.flush();
+        checkWritten(out);
+        return status;
     } catch (const UsageError& error) {
-        err << toolName << ": " << error.what() << '\n' << usageText;
-    } catch (const KeyScriptError& error) {
-        err << toolName << ": in the key script: " << error.what() << '\n';
+        err << toolName << ": " << error.what() << "; per l'aiuto: " << toolName << " --help\n";
+    } catch (const ToolError& error) {
+        err << toolName << ": " << error.what() << '\n';
     } catch (const PngError& error) {
         err << toolName << ": " << error.what() << '\n';
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The snapshot tool as a function, so that tests run it in process.
 
+#include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -10,11 +11,12 @@ namespace snapshot {
 namespace exit_status {
 inline constexpr int programEnded = 0;  // or whatever the program itself returned
 inline constexpr int illegalCall = 1;
-inline constexpr int usageOrOutputError = 2;  // bad options, bad key script, unwritable output
+inline constexpr int usageOrOutputError = 2;  // bad options or keys, unreadable or unwritable files
 inline constexpr int scriptRanOut = 3;
 }  // namespace exit_status
 
-// `args` excludes the program name; written file paths go to `out`, messages to `err`.
-int runSnapshotTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// `args` excludes the program name; `in` is read for --keys-file -; written file paths, the
+// usage and the version go to `out`, messages to `err`.
+int runSnapshotTool(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);
 
 }  // namespace snapshot

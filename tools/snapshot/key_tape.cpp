@@ -1,0 +1,69 @@
+#include "snapshot/key_tape.h"
+
+#include <array>
+#include <cerrno>
+#include <stdexcept>
+#include <system_error>
+
+#include "keyscript/key_script.h"
+
+namespace snapshot {
+
+namespace {
+
+// Line breaks, tabs and spaces always separate words, so a script cut after one of them parses
+// as its two parts do.
+constexpr std::string_view wordSeparators = " \t\r\n";
+constexpr std::size_t readBlock = 64 * 1024;
+
+void appendScript(KeyTape& tape, std::string_view script) {
+    for (const std::string& key : keyscript::parseKeyScript(script)) tape.append(key);
+}
+
+}  // namespace
+
+KeyTape::KeyTape(const std::vector<std::string>& keyTexts) {
+    for (const std::string& key : keyTexts) append(key);
+}
+
+void KeyTape::append(std::string_view keyText) {
+    if (keyText.empty() || keyText.size() > 255) throw std::length_error("a key text is 1 to 255 bytes");
+    bytes_ += static_cast<char>(keyText.size());
+    bytes_ += keyText;
+    ++count_;
+}
+
+std::optional<std::string_view> KeyTape::next() {
+    if (read_ == count_) return std::nullopt;
+    const std::size_t length = static_cast<unsigned char>(bytes_[at_]);
+    const std::string_view key = std::string_view(bytes_).substr(at_ + 1, length);
+    at_ += 1 + length;
+    ++read_;
+    return key;
+}
+
+KeyTape keysOfScript(std::string_view script) {
+    KeyTape tape;
+    appendScript(tape, script);
+    return tape;
+}
+
+KeyTape readKeys(std::istream& in) {
+    KeyTape tape;
+    std::string pending;  // the text after the last separator read so far
+    std::array<char, readBlock> block;
+    while (in) {
+        errno = 0;
+        in.read(block.data(), block.size());
+        if (in.bad()) throw std::system_error(errno ? errno : EIO, std::generic_category());
+        pending.append(block.data(), static_cast<std::size_t>(in.gcount()));
+        const std::size_t cut = pending.find_last_of(wordSeparators);
+        if (cut == std::string::npos) continue;
+        appendScript(tape, std::string_view(pending).substr(0, cut + 1));
+        pending.erase(0, cut + 1);
+    }
+    appendScript(tape, pending);
+    return tape;
+}
+
+}  // namespace snapshot
