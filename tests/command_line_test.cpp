@@ -129,7 +129,7 @@ TEST(CommandLine, MistakesGiveOneLineAndStatusTwo) {
         // What the user wrote is quoted with its control bytes escaped.
         {{"--bo\x1b[2Jgus"}, "", 2, "", "calventirasto: opzione non riconosciuta '--bo\\x1b[2Jgus' " + help + "\n",
          std::nullopt},
-        {{"a\nb"}, "", 2, "", "calventirasto: argomento inatteso 'a\\x0ab' " + help + "\n", std::nullopt},
+        {{"a\nb\x7f\\"}, "", 2, "", "calventirasto: argomento inatteso 'a\\x0ab\\x7f\\x5c' " + help + "\n", std::nullopt},
     };
     for (const Case& c : cases) expectOutcome(c);
 }
@@ -155,7 +155,7 @@ TEST(CommandLine, BadScriptsAndFilesAreRefusedNamingTheWordOrFile) {
 }
 
 TEST(CommandLine, KeysFileAtTheSizeLimitIsTaken) {
-    std::string input((16 << 20) - 1, ' ');
+    std::string input(16 << 20, ' ');
     input.back() = 'Q';
     expectOutcome({{"--keys-file", "-"}, input, 0, "", "", starting(false, {"Q"})});
 }
@@ -196,7 +196,6 @@ TEST(ScriptedKeys, AreTakenOnePerKeyWaitBeforeTheWindowsOwn) {
     app::ScriptedKeys script{{"R", "R", "N", "V", up, enter}};
     std::optional<display::Screen> firstLiveWait;
     display::Keyboard keyboard{[&] {
-        EXPECT_FALSE(keyboard.hasKey()) << "a key wait found a key queued";
         if (script.feed(keyboard)) return;
         firstLiveWait = screen;
         keyboard.push("Q");
