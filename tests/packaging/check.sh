@@ -36,6 +36,7 @@ expected_lines=(
   "Exec=calventirasto"
   "Icon=calventirasto"
   "Terminal=false"
+  "StartupWMClass=calventirasto"
   "Categories=Science;Astronomy;"
 )
 absent=()
