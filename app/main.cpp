@@ -5,10 +5,12 @@
 #include <exception>
 #include <iostream>
 
+#include "command_line.h"
 #include "display/illegal_call.h"
 #include "display/keyboard.h"
 #include "display/screen.h"
 #include "program/main_loop.h"
+#include "scripted_keys.h"
 #include "viewer/viewer_state.h"
 #include "window.h"
 
@@ -26,9 +28,11 @@ void showIllegalCall(app::Window& window, display::Screen& screen, const display
     }
 }
 
-int runInWindow(app::Window& window) {
+int runInWindow(app::Window& window, app::ScriptedKeys& script) {
     display::Screen screen;
-    display::Keyboard keyboard{[&] { window.idle(screen, keyboard); }};
+    display::Keyboard keyboard{[&] {
+        if (!script.feed(keyboard)) window.idle(screen, keyboard);
+    }};
     viewer::Viewer viewer{{}, screen, keyboard};
     try {
         return program::runViewer(viewer);
@@ -43,10 +47,15 @@ int runInWindow(app::Window& window) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     try {
-        app::Window window;
-        return runInWindow(window);
+        // Read before the window opens: --help, --version and every mistake need no display.
+        const app::CommandLine commandLine =
+            app::readCommandLine({argv + 1, argv + argc}, std::cin, std::cout, std::cerr);
+        if (!commandLine.start) return commandLine.exitStatus;
+        app::ScriptedKeys script{commandLine.start->keys};
+        app::Window window{app::WindowOptions{.fullscreen = commandLine.start->fullscreen}};
+        return runInWindow(window, script);
     } catch (const app::NoGraphicalSession&) {
         std::cerr << "calventirasto: serve una sessione grafica (nessun display disponibile)\n";
     } catch (const std::exception& error) {

@@ -64,10 +64,10 @@ Window::Video::Video() {
 
 Window::Video::~Video() { SDL_Quit(); }
 
-Window::Window() : rgb_(static_cast<std::size_t>(Screen::width) * Screen::height) {
+Window::Window(WindowOptions options) : rgb_(static_cast<std::size_t>(Screen::width) * Screen::height) {
     const Size size = windowSize();
-    window_.reset(required(SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
-                                            SDL_WINDOW_RESIZABLE),
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    window_.reset(required(SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h, flags),
                            "SDL_CreateWindow"));
     renderer_.reset(required(SDL_CreateRenderer(window_.get(), -1, 0), "SDL_CreateRenderer"));
     // Nearest-neighbour scaling keeps every screen pixel a crisp block.

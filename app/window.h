@@ -28,9 +28,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// How the window opens.
+struct WindowOptions {
+    bool fullscreen = false;  // desktop fullscreen, the picture letterboxed as always
+};
+
 class Window {
 public:
-    Window();  // throws NoGraphicalSession
+    explicit Window(WindowOptions options = {});  // throws NoGraphicalSession
 
     // Presents the screen if it changed since it was last shown (or the window needs it
     // redrawn), sleeps until events arrive or a short timeout passes, and pushes the key

@@ -15,36 +15,76 @@ if(TARGET calventirasto_snapshot)
   add_subdirectory(tools/icon)
 endif()
 
-install(FILES "${packaging_dir}/calventirasto.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+# The desktop entry and the AppStream metainfo share one reverse-DNS id, so software centres
+# match them; the icon keeps the program's own name.
+set(app_id org.calventirasto.calventirasto)
+install(FILES "${packaging_dir}/${app_id}.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+configure_file("${packaging_dir}/${app_id}.metainfo.xml.in" "${packaging_out}/${app_id}.metainfo.xml" @ONLY)
+install(FILES "${packaging_out}/${app_id}.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 
-# Manual pages and the changelog, compressed as Debian wants: -n keeps the name and time out, so
-# the same sources give the same bytes.
+# The licence texts in the copyright file's format: each line indented, blank lines as " .".
+function(copyright_license_text variable file first_words)
+  file(READ "${file}" text)
+  string(FIND "${text}" "${first_words}" start)
+  if(start LESS 0)
+    message(FATAL_ERROR "${file} does not hold '${first_words}'")
+  endif()
+  string(SUBSTRING "${text}" ${start} -1 text)
+  string(STRIP "${text}" text)
+  string(REGEX REPLACE "[ \t]+\n" "\n" text "${text}")
+  string(REPLACE "\n\n" "\n.\n" text "${text}")
+  string(REPLACE "\n\n" "\n.\n" text "${text}")
+  string(REPLACE "\n" "\n " text " ${text}")
+  set(${variable} "${text}" PARENT_SCOPE)
+endfunction()
+copyright_license_text(EXPAT_LICENSE_TEXT "${PROJECT_SOURCE_DIR}/LICENSE" "Permission is hereby granted")
+copyright_license_text(OFL_LICENSE_TEXT "${PROJECT_SOURCE_DIR}/tools/font/LICENSE-Terminus.txt"
+                       "Terminus Font is licensed")
+configure_file("${packaging_dir}/copyright.in" "${packaging_out}/copyright" @ONLY)
+
+# Manual pages, the changelog and the longer documents, with the version from project() filled
+# in where they name it, and compressed as Debian wants: -n keeps the name and time out, so the
+# same sources give the same bytes.
 find_program(GZIP_EXECUTABLE gzip REQUIRED)
+foreach(template IN ITEMS calventirasto.1 calventirasto-snapshot.1 changelog)
+  configure_file("${packaging_dir}/${template}.in" "${packaging_out}/${template}" @ONLY)
+endforeach()
 set(compressed_files)
-foreach(source IN ITEMS calventirasto.1 calventirasto-snapshot.1 changelog)
-  set(copy "${packaging_out}/${source}")
+foreach(source IN ITEMS "${packaging_out}/calventirasto.1" "${packaging_out}/calventirasto-snapshot.1"
+                        "${packaging_out}/changelog" "${PROJECT_SOURCE_DIR}/README.md")
+  get_filename_component(name "${source}" NAME)
+  set(compressed "${packaging_out}/compressed/${name}.gz")
   add_custom_command(
-    OUTPUT "${copy}.gz"
-    COMMAND "${CMAKE_COMMAND}" -E copy "${packaging_dir}/${source}" "${copy}"
-    COMMAND "${GZIP_EXECUTABLE}" -9nf "${copy}"
-    DEPENDS "${packaging_dir}/${source}"
-    COMMENT "Compressing ${source}"
+    OUTPUT "${compressed}"
+    COMMAND "${CMAKE_COMMAND}" -E copy "${source}" "${packaging_out}/compressed/${name}"
+    COMMAND "${GZIP_EXECUTABLE}" -9nf "${packaging_out}/compressed/${name}"
+    DEPENDS "${source}"
+    COMMENT "Compressing ${name}"
     VERBATIM)
-  list(APPEND compressed_files "${copy}.gz")
+  list(APPEND compressed_files "${compressed}")
 endforeach()
 add_custom_target(calventirasto_compressed_docs ALL DEPENDS ${compressed_files})
-install(FILES "${packaging_out}/calventirasto.1.gz" "${packaging_out}/calventirasto-snapshot.1.gz"
+install(FILES "${packaging_out}/compressed/calventirasto.1.gz" "${packaging_out}/compressed/calventirasto-snapshot.1.gz"
         DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 
-# Documentation: the README, the font's licence, the package's copyright and changelog.
-set(terminus_license "${PROJECT_SOURCE_DIR}/tools/font/LICENSE-Terminus.txt")
-file(READ "${terminus_license}" TERMINUS_LICENSE_TEXT)
-configure_file("${packaging_dir}/copyright.in" "${packaging_out}/copyright" @ONLY)
-set(doc_files "${terminus_license}" "${packaging_out}/copyright" "${packaging_out}/changelog.gz")
-if(EXISTS "${PROJECT_SOURCE_DIR}/README.md")
-  list(APPEND doc_files "${PROJECT_SOURCE_DIR}/README.md")
-endif()
-install(FILES ${doc_files} DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+# Documentation: the README, the package's copyright (which holds both licences) and changelog.
+install(FILES "${packaging_out}/copyright" "${packaging_out}/compressed/changelog.gz"
+              "${packaging_out}/compressed/README.md.gz"
+        DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+
+# A stripped install (CPack's) also drops the sections Debian's own packages go without: the
+# compilers' notes, and the symbols a program needs no more once linked.
+find_program(STRIP_EXECUTABLE NAMES "${CMAKE_STRIP}" strip REQUIRED)
+foreach(program IN ITEMS calventirasto calventirasto-snapshot)
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      set(program \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\")
+      if(EXISTS \"\${program}\")
+        execute_process(COMMAND \"${STRIP_EXECUTABLE}\" --strip-unneeded --remove-section=.comment
+                                --remove-section=.note \"\${program}\" COMMAND_ERROR_IS_FATAL ANY)
+      endif()
+    endif()")
+endforeach()
 
 # The Debian package: calventirasto_<version>_<arch>.deb, dependencies from dpkg-shlibdeps.
 set(CPACK_GENERATOR DEB)

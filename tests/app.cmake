@@ -6,3 +6,13 @@ add_executable(calventirasto_app_tests
 )
 target_link_libraries(calventirasto_app_tests PRIVATE calventirasto_keys GTest::gtest_main)
 gtest_discover_tests(calventirasto_app_tests)
+
+# The viewer's command line, and the scripted keys it starts with.
+add_executable(calventirasto_command_line_tests command_line_test.cpp)
+target_link_libraries(calventirasto_command_line_tests PRIVATE calventirasto_command_line GTest::gtest_main)
+target_include_directories(calventirasto_command_line_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+gtest_discover_tests(calventirasto_command_line_tests DISCOVERY_TIMEOUT 30)
+
+# The real binary without any display: --help, --version and every mistake still answer.
+add_test(NAME calventirasto_command_line_without_display
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/command_line_without_display.sh $<TARGET_FILE:calventirasto> ${PROJECT_VERSION})

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Checks the desktop install and the Debian package: the desktop entry, a fresh Release build
-# packaged with CPack, lintian, the package's file list and its computed dependencies.
+# Checks the desktop install and the Debian package: the desktop entry and the AppStream
+# metainfo, a fresh Release build packaged with CPack, lintian with every tag shown, the
+# package's file list, licence, version, hardening and computed dependencies, and (as root)
+# installing and removing it for real.
 # Installs what it needs when root, else prints the line to run. KEEP=1 keeps the build dir.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 source_dir=$PWD
 
-scripts/setup-debian.sh desktop-file-utils lintian dpkg-dev file || exit 1
+scripts/setup-debian.sh desktop-file-utils appstream lintian dpkg-dev file binutils || exit 1
 
 passed=0
 failed=0
@@ -18,10 +20,11 @@ finish() {
   exit
 }
 
-# 1. The desktop entry: valid, and the keys the menus and the icon theme rely on.
-entry=packaging/calventirasto.desktop
-if out=$(desktop-file-validate "$entry" 2>&1) && ! grep -qE '(error|warning):' <<<"$out"; then
-  pass "desktop-file-validate"
+# 1. The desktop entry: valid without a hint, and the keys the menus and the icon theme rely on.
+app_id=org.calventirasto.calventirasto
+entry=packaging/$app_id.desktop
+if out=$(desktop-file-validate "$entry" 2>&1) && [[ -z "$out" ]]; then
+  pass "desktop-file-validate: nothing to say"
 else
   fail "desktop-file-validate" "$out"
 fi
@@ -33,7 +36,8 @@ expected_lines=(
   "Exec=calventirasto"
   "Icon=calventirasto"
   "Terminal=false"
-  "Categories=Education;Science;Astronomy;"
+  "StartupWMClass=calventirasto"
+  "Categories=Science;Astronomy;"
 )
 absent=()
 for line in "${expected_lines[@]}"; do grep -qxF "$line" "$entry" || absent+=("$line"); done
@@ -45,27 +49,29 @@ build=$(mktemp -d /tmp/calventirasto-packaging.XXXXXX)
 version=$(sed -n 's/^project(calventirasto VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 deb="$build/calventirasto_${version}_$(dpkg --print-architecture).deb"
 if ! out=$( (timeout 600 cmake -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF &&
-             timeout 900 cmake --build "$build" -j"$(nproc)" &&
+             timeout 900 cmake --build "$build" -j"$(( $(nproc) < 8 ? $(nproc) : 8 ))" &&
              cd "$build" && timeout 300 cpack -G DEB) 2>&1) || [[ ! -f "$deb" ]]; then
   fail "package builds as $(basename "$deb")" "$(tail -20 <<<"$out")"
   finish
 fi
 pass "package builds as $(basename "$deb")"
 
-lintian_out=$(timeout 300 lintian --fail-on error "$deb" 2>&1)
+# Every tag lintian knows, down to the pedantic and experimental ones: none may be found.
+lintian_out=$(timeout 300 lintian --pedantic --display-info --display-experimental --fail-on error,warning,info,pedantic "$deb" 2>&1)
 lintian_status=$?
 lintian_out=$(grep -v 'running with root privileges' <<<"$lintian_out")
-if [[ $lintian_status -eq 0 ]]; then pass "lintian: no errors"; else fail "lintian (status $lintian_status)" "$(grep -v '^[WIPXNO]:' <<<"$lintian_out")"; fi
-warnings=$(grep '^W:' <<<"$lintian_out")
-if [[ -n "$warnings" ]]; then echo "      lintian warnings:"; sed 's/^/        /' <<<"$warnings"; fi
+if [[ $lintian_status -eq 0 && -z "$lintian_out" ]]; then
+  pass "lintian --pedantic --display-info --display-experimental: no tag"
+else
+  fail "lintian (status $lintian_status)" "$lintian_out"
+fi
 
 # 3. The package's files, exactly.
 expected_files=$(sort <<'EOF'
 ./usr/bin/calventirasto
 ./usr/bin/calventirasto-snapshot
-./usr/share/applications/calventirasto.desktop
-./usr/share/doc/calventirasto/LICENSE-Terminus.txt
-./usr/share/doc/calventirasto/README.md
+./usr/share/applications/org.calventirasto.calventirasto.desktop
+./usr/share/doc/calventirasto/README.md.gz
 ./usr/share/doc/calventirasto/changelog.gz
 ./usr/share/doc/calventirasto/copyright
 ./usr/share/icons/hicolor/128x128/apps/calventirasto.png
@@ -76,9 +82,9 @@ expected_files=$(sort <<'EOF'
 ./usr/share/icons/hicolor/64x64/apps/calventirasto.png
 ./usr/share/man/man1/calventirasto-snapshot.1.gz
 ./usr/share/man/man1/calventirasto.1.gz
+./usr/share/metainfo/org.calventirasto.calventirasto.metainfo.xml
 EOF
 )
-[[ -f README.md ]] || expected_files=$(grep -v README.md <<<"$expected_files")
 actual_files=$(dpkg-deb -c "$deb" | grep -v '^d' | awk '{print $6}' | sort)
 if [[ "$actual_files" == "$expected_files" ]]; then
   pass "file list"
@@ -92,7 +98,17 @@ unpacked="$build/unpacked"
 dpkg-deb -x "$deb" "$unpacked"
 problems=()
 for binary in calventirasto calventirasto-snapshot; do
-  file -b "$unpacked/usr/bin/$binary" | grep -q ', stripped' || problems+=("usr/bin/$binary is not stripped")
+  program="$unpacked/usr/bin/$binary"
+  file -b "$program" | grep -q ', stripped' || problems+=("usr/bin/$binary is not stripped")
+  # Hardened as Debian's own: position-independent, relocations read-only and bound at start,
+  # stack protector and fortified calls, and no compiler notes left.
+  readelf -h "$program" | grep -q 'Type: *DYN' || problems+=("usr/bin/$binary is not position-independent")
+  readelf -d "$program" | grep -q 'BIND_NOW' || problems+=("usr/bin/$binary is not bound now")
+  readelf -lW "$program" | grep -q 'GNU_RELRO' || problems+=("usr/bin/$binary has no relro segment")
+  symbols=$(readelf --dyn-syms -W "$program")
+  grep -q '__stack_chk_fail' <<<"$symbols" || problems+=("usr/bin/$binary has no stack protector")
+  grep -q '_chk@' <<<"$symbols" || problems+=("usr/bin/$binary calls no fortified function")
+  readelf -SW "$program" | grep -qE ' \.(comment|note) ' && problems+=("usr/bin/$binary keeps .comment or .note")
 done
 for size in 16 32 48 64 128 256; do
   icon="$unpacked/usr/share/icons/hicolor/${size}x${size}/apps/calventirasto.png"
@@ -105,6 +121,7 @@ for page in calventirasto calventirasto-snapshot; do
   description=$(file -b "$man_file")
   grep -q 'max compression' <<<"$description" && ! grep -q 'was "' <<<"$description" ||
     problems+=("$page.1.gz is not gzip -9n: $description")
+  zcat "$man_file" | head -1 | grep -qF "\"calventirasto $version\"" || problems+=("$page(1) does not name version $version")
   if command -v man >/dev/null; then
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$man_file" 2>&1 >/dev/null)
     [[ -z "$warnings" ]] || problems+=("$page(1): $warnings")
@@ -127,5 +144,75 @@ done
 grep -qE '^ Maintainer: .+ <[^@ ]+@[^@ ]+>$' <<<"$info" || field_problems+=("no maintainer line")
 [[ $(grep -c '^  ' <<<"$info") -ge 2 ]] || field_problems+=("no long description")
 if [[ ${#field_problems[@]} -eq 0 ]]; then pass "control fields"; else fail "control fields" "$(printf '%s\n' "${field_problems[@]}")"; fi
+
+# 5. Software centres: the metainfo valid with nothing to say, also among the unpacked files.
+metainfo="$unpacked/usr/share/metainfo/$app_id.metainfo.xml"
+if out=$(appstreamcli validate --no-net --pedantic "$metainfo" 2>&1) &&
+   tree=$(appstreamcli validate-tree --no-net --pedantic "$unpacked" 2>&1) &&
+   ! grep -qE '^[EWIP]:' <<<"$out"$'\n'"$tree"; then
+  pass "appstreamcli validate and validate-tree: nothing to say"
+else
+  fail "appstreamcli validate" "$out"$'\n'"${tree:-}"
+fi
+meta_problems=()
+grep -qF "<id>$app_id</id>" "$metainfo" || meta_problems+=("id is not $app_id")
+grep -qF "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" || meta_problems+=("no launchable $app_id.desktop")
+grep -qF "<release version=\"$version\"" "$metainfo" || meta_problems+=("no release $version")
+grep -qF '<content_rating type="oars-1.1"' "$metainfo" || meta_problems+=("no OARS content rating")
+grep -qF '<project_license>MIT</project_license>' "$metainfo" || meta_problems+=("project licence is not MIT")
+grep -qE '<screenshot( [^>]*)?>' "$metainfo" || meta_problems+=("no screenshot")
+for shot in $(grep -o 'screenshots/[^<]*/[a-z-]*\.png' "$metainfo" | sed 's|.*/||'); do
+  [[ -f "docs/screenshots/$shot" ]] || meta_problems+=("screenshot $shot is not in docs/screenshots")
+done
+if [[ ${#meta_problems[@]} -eq 0 ]]; then pass "metainfo: id, launchable, release $version, rating, screenshots"; else fail "metainfo" "$(printf '%s\n' "${meta_problems[@]}")"; fi
+
+# 6. The licence: MIT for our code in LICENSE, the README and a machine-readable copyright file
+# that also carries the font's OFL-1.1 text.
+copyright="$unpacked/usr/share/doc/calventirasto/copyright"
+licence_problems=()
+grep -qxF 'Copyright (c) 2026 the calventirasto developers' LICENSE || licence_problems+=("LICENSE has not the copyright line")
+grep -qF 'Permission is hereby granted, free of charge' LICENSE || licence_problems+=("LICENSE is not the MIT licence")
+grep -qx '## Licen[cs]e' README.md || licence_problems+=("README has no Licence section")
+head -1 "$copyright" | grep -qxF 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  licence_problems+=("copyright is not machine-readable")
+for line in 'License: Expat' 'License: OFL-1.1' ' Permission is hereby granted, free of charge, to any person obtaining a copy' \
+            ' SIL OPEN FONT LICENSE Version 1.1 - 26 February 2007'; do
+  [[ $(grep -cxF "$line" "$copyright") -ge 1 ]] || licence_problems+=("copyright lacks: $line")
+done
+if [[ ${#licence_problems[@]} -eq 0 ]]; then pass "licence: LICENSE, README, machine-readable copyright"; else fail "licence" "$(printf '%s\n' "${licence_problems[@]}")"; fi
+
+# 7. One version: the package's changelog and the program itself say the project's.
+changelog_version=$(zcat "$unpacked/usr/share/doc/calventirasto/changelog.gz" | head -1 | sed -n 's/^calventirasto (\([^)]*\)).*/\1/p')
+program_version=$(env -u DISPLAY -u WAYLAND_DISPLAY "$unpacked/usr/bin/calventirasto" --version 2>&1)
+news_version=$(grep -m1 -o '^## calventirasto [0-9.]*' NEWS.md | sed 's/.* //')
+if [[ "$changelog_version" == "$version" && "$program_version" == "calventirasto $version" && "$news_version" == "$version" ]]; then
+  pass "version $version in the changelog, --version and NEWS.md"
+else
+  fail "one version" "project $version, changelog '$changelog_version', --version '$program_version', NEWS.md '$news_version'"
+fi
+
+# 8. Installed and removed for real, when root and no other copy is installed.
+if [[ $(id -u) -ne 0 ]]; then
+  echo "skip  installing for real (needs root)"
+elif dpkg-query -W -f='${Status}' calventirasto 2>/dev/null | grep -q 'install ok installed'; then
+  echo "skip  installing for real (a calventirasto package is installed already)"
+else
+  install_problems=()
+  if out=$(DEBIAN_FRONTEND=noninteractive timeout 600 apt-get install -y --no-install-recommends "$deb" 2>&1); then
+    [[ $(env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/calventirasto --version 2>&1) == "calventirasto $version" ]] ||
+      install_problems+=("the installed calventirasto --version does not say $version")
+    for file in /usr/share/applications/$app_id.desktop /usr/share/metainfo/$app_id.metainfo.xml \
+                /usr/share/doc/calventirasto/copyright /usr/share/man/man1/calventirasto.1.gz; do
+      [[ -f "$file" ]] || install_problems+=("not installed: $file")
+    done
+    out=$(DEBIAN_FRONTEND=noninteractive timeout 600 apt-get purge -y calventirasto 2>&1) || install_problems+=("purge failed: $(tail -3 <<<"$out")")
+    for file in /usr/bin/calventirasto /usr/bin/calventirasto-snapshot /usr/share/doc/calventirasto; do
+      [[ ! -e "$file" ]] || install_problems+=("left after purge: $file")
+    done
+  else
+    install_problems+=("apt-get install failed: $(tail -5 <<<"$out")")
+  fi
+  if [[ ${#install_problems[@]} -eq 0 ]]; then pass "installed, run and purged"; else fail "install and remove" "$(printf '%s\n' "${install_problems[@]}")"; fi
+fi
 
 finish
