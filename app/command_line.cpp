@@ -77,7 +77,7 @@ const LongOption& findLongOption(std::string_view name, std::string_view written
             match = &option;
         }
     }
-    if (match == nullptr) throw UsageError("opzione non riconosciuta " + shownAsWritten(written));
+    if (match == nullptr) throw UsageError("opzione sconosciuta " + shownAsWritten(written));
     return *match;
 }
 
@@ -188,7 +188,7 @@ CommandLine readCommandLine(const std::vector<std::string>& args, std::istream& 
                 continue;
             }
             if (arg == "-h") return written(usageText());
-            if (!arg.starts_with("--")) throw UsageError("opzione non riconosciuta " + shownAsWritten(arg));
+            if (!arg.starts_with("--")) throw UsageError("opzione sconosciuta " + shownAsWritten(arg));
 
             const std::size_t equals = arg.find('=');
             const std::string_view name = std::string_view(arg).substr(2, equals == std::string::npos ? equals : equals - 2);
@@ -216,7 +216,7 @@ CommandLine readCommandLine(const std::vector<std::string>& args, std::istream& 
                 case OptionId::keysFile: setOnce(options.keysFile, std::move(value), option.name); break;
             }
         }
-        if (!operands.empty()) throw UsageError("argomento inatteso " + shownAsWritten(operands.front()));
+        if (!operands.empty()) throw UsageError("argomento in più " + shownAsWritten(operands.front()));
         if (options.keys && options.keysFile) throw UsageError("le opzioni --keys e --keys-file si escludono");
 
         StartOptions start{.fullscreen = options.fullscreen, .keys = {}};

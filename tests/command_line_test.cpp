@@ -103,16 +103,16 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutputAndEnd) {
 
 TEST(CommandLine, MistakesGiveOneLineAndStatusTwo) {
     const std::vector<Case> cases{
-        {{"--bogus"}, "", 2, "", "calventirasto: opzione non riconosciuta '--bogus' " + help + "\n", std::nullopt},
-        {{"-x"}, "", 2, "", "calventirasto: opzione non riconosciuta '-x' " + help + "\n", std::nullopt},
-        {{"-hv"}, "", 2, "", "calventirasto: opzione non riconosciuta '-hv' " + help + "\n", std::nullopt},
-        {{"--bogus=1"}, "", 2, "", "calventirasto: opzione non riconosciuta '--bogus' " + help + "\n", std::nullopt},
+        {{"--bogus"}, "", 2, "", "calventirasto: opzione sconosciuta '--bogus' " + help + "\n", std::nullopt},
+        {{"-x"}, "", 2, "", "calventirasto: opzione sconosciuta '-x' " + help + "\n", std::nullopt},
+        {{"-hv"}, "", 2, "", "calventirasto: opzione sconosciuta '-hv' " + help + "\n", std::nullopt},
+        {{"--bogus=1"}, "", 2, "", "calventirasto: opzione sconosciuta '--bogus' " + help + "\n", std::nullopt},
         {{"--k", "R"}, "", 2, "", "calventirasto: l'opzione '--k' è ambigua " + help + "\n", std::nullopt},
-        {{"stray"}, "", 2, "", "calventirasto: argomento inatteso 'stray' " + help + "\n", std::nullopt},
-        {{"--fullscreen", "a", "b"}, "", 2, "", "calventirasto: argomento inatteso 'a' " + help + "\n", std::nullopt},
-        {{"-"}, "", 2, "", "calventirasto: argomento inatteso '-' " + help + "\n", std::nullopt},
-        {{""}, "", 2, "", "calventirasto: argomento inatteso '' " + help + "\n", std::nullopt},
-        {{"--", "--help"}, "", 2, "", "calventirasto: argomento inatteso '--help' " + help + "\n", std::nullopt},
+        {{"stray"}, "", 2, "", "calventirasto: argomento in più 'stray' " + help + "\n", std::nullopt},
+        {{"--fullscreen", "a", "b"}, "", 2, "", "calventirasto: argomento in più 'a' " + help + "\n", std::nullopt},
+        {{"-"}, "", 2, "", "calventirasto: argomento in più '-' " + help + "\n", std::nullopt},
+        {{""}, "", 2, "", "calventirasto: argomento in più '' " + help + "\n", std::nullopt},
+        {{"--", "--help"}, "", 2, "", "calventirasto: argomento in più '--help' " + help + "\n", std::nullopt},
         {{"--keys"}, "", 2, "", "calventirasto: l'opzione --keys richiede un valore " + help + "\n", std::nullopt},
         {{"--keys-file"}, "", 2, "", "calventirasto: l'opzione --keys-file richiede un valore " + help + "\n",
          std::nullopt},
@@ -127,9 +127,9 @@ TEST(CommandLine, MistakesGiveOneLineAndStatusTwo) {
         {{"--keys", "R", "--keys-file", "-"}, "", 2, "",
          "calventirasto: le opzioni --keys e --keys-file si escludono " + help + "\n", std::nullopt},
         // What the user wrote is quoted with its control bytes escaped.
-        {{"--bo\x1b[2Jgus"}, "", 2, "", "calventirasto: opzione non riconosciuta '--bo\\x1b[2Jgus' " + help + "\n",
+        {{"--bo\x1b[2Jgus"}, "", 2, "", "calventirasto: opzione sconosciuta '--bo\\x1b[2Jgus' " + help + "\n",
          std::nullopt},
-        {{"a\nb\x7f\\"}, "", 2, "", "calventirasto: argomento inatteso 'a\\x0ab\\x7f\\x5c' " + help + "\n", std::nullopt},
+        {{"a\nb\x7f\\"}, "", 2, "", "calventirasto: argomento in più 'a\\x0ab\\x7f\\x5c' " + help + "\n", std::nullopt},
     };
     for (const Case& c : cases) expectOutcome(c);
 }

@@ -41,8 +41,8 @@ expect() {
 expect "--help" 0 "Uso: calventirasto \[OPZIONE\]\.\.\." "" --help
 expect "-h" 0 "Uso: calventirasto \[OPZIONE\]\.\.\." "" -h
 expect "--version" 0 "calventirasto ${version//./\\.}" "" --version
-expect "unknown option" 2 "" "calventirasto: opzione non riconosciuta '--bogus' .*--help.*" --bogus
-expect "stray argument" 2 "" "calventirasto: argomento inatteso 'stella' .*--help.*" stella
+expect "unknown option" 2 "" "calventirasto: opzione sconosciuta '--bogus' .*--help.*" --bogus
+expect "stray argument" 2 "" "calventirasto: argomento in più 'stella' .*--help.*" stella
 expect "bad key script" 2 "" "calventirasto: .*<Nope>.*" --keys 'R <Nope>'
 printf 'R R\n\033[2J\n' >"$work/bad-keys"
 input=$work/bad-keys

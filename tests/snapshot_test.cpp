@@ -527,11 +527,11 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"scale_and_window", {"--keys", "Q", "--scale", "2", "--window", "800x600"}, 2, {}, "si escludono"},
         ToolCase{"bad_window", {"--keys", "Q", "--window", "800"}, 2, {}, "LxA"},
         ToolCase{"bad_window_height", {"--keys", "Q", "--window", "800x0"}, 2, {}, "l'altezza"},
-        ToolCase{"unknown_option", {"--keys", "Q", "--fast"}, 2, {}, "opzione sconosciuta '--fast'; per l'aiuto: "
+        ToolCase{"unknown_option", {"--keys", "Q", "--fast"}, 2, {}, "opzione sconosciuta '--fast' (per l'aiuto: "
                                                                     "calventirasto-snapshot --help"},
         ToolCase{"unknown_short_option", {"-x", "--keys", "Q"}, 2, {}, "opzione sconosciuta '-x'"},
         ToolCase{"escaped_option", {"--\x1b]0;x\x07", "--keys", "Q"}, 2, {}, "'--\\x1b]0;x\\x07'"},
-        ToolCase{"stray_argument", {"--keys", "Q", "shots"}, 2, {}, "argomento in più 'shots'; per l'aiuto"},
+        ToolCase{"stray_argument", {"--keys", "Q", "shots"}, 2, {}, "argomento in più 'shots' (per l'aiuto"},
         ToolCase{"error_before_help", {"--bogus", "--help"}, 2, {}, "'--bogus'"},
         ToolCase{"keys_file_missing", {"--keys-file", "/nonexistent/keys"}, 2, {},
                  "impossibile leggere il file '/nonexistent/keys': file o cartella inesistente"},

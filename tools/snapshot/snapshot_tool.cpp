@@ -161,7 +161,7 @@ int runSnapshotTool(const std::vector<std::string>& args, std::istream& in, std:
         checkWritten(out);
         return status;
     } catch (const UsageError& error) {
-        err << toolName << ": " << error.what() << "; per l'aiuto: " << toolName << " --help\n";
+        err << toolName << ": " << error.what() << " (per l'aiuto: " << toolName << " --help)\n";
     } catch (const ToolError& error) {
         err << toolName << ": " << error.what() << '\n';
     } catch (const PngError& error) {
