@@ -5,4 +5,4 @@ add_executable(calventirasto_app_tests
   video_driver_test.cpp
 )
 target_link_libraries(calventirasto_app_tests PRIVATE calventirasto_keys GTest::gtest_main)
-gtest_discover_tests(calventirasto_app_tests)
+gtest_discover_tests(calventirasto_app_tests NO_PRETTY_VALUES)
