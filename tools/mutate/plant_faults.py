@@ -293,7 +293,7 @@ FAULTS: list[Fault] = [
     F("src/vectortext/pen_string.cpp", "negative ^= text_[pos_++] == '-';", "negative = text_[pos_++] == '-';",
       "signs do not combine"),
     F("src/vectortext/pen_string.cpp", "if (colour < 0) fail(at, \"negative colour\");", "",
-      "negative pen colour accepted"),
+      "negative pen colour accepted", equivalent="the screen refuses a negative colour with the same illegal call"),
     # --- glyphs: a shape changes, the width and the bounds stay ---
     F("src/vectortext/glyph_table.cpp", "\"U4E1R2F1D1L4R4D3\"", "\"U4E1R2F1D2L4R4D2\"", "A's crossbar lower"),
     F("src/vectortext/glyph_table.cpp", "\"U5R3F1G1L3R3F1D1G1L3BR4\"", "\"U5R3F1G1L2R2F1D1G1L3BR4\"", "B's waist"),
