@@ -86,7 +86,8 @@ FAULTS: list[Fault] = [
     F("src/display/screen.cpp", "if (rx == 0 || ry == 0) {", "if (rx == 0 && ry == 0) {", "flat circle not a line"),
     F("src/display/screen.cpp", "ry2 - rx2 * ry + 0.25 * rx2", "ry2 - rx2 * ry + 0.75 * rx2", "ellipse start decision"),
     F("src/display/screen.cpp", "while (ry2 * px < rx2 * py) {", "while (ry2 * px <= rx2 * py) {",
-      "ellipse region boundary"),
+      "ellipse region boundary", equivalent="the two tests differ only where ry2 px = rx2 py at a step, which no radii "
+      "at the 187/256 aspect meet (checked up to a horizontal radius of 1500)"),
     F("src/display/screen.cpp", "decision += rx2 - 2 * rx2 * py;", "decision += rx2 - 2 * rx2 * px;",
       "ellipse second region step"),
     F("src/display/screen.cpp", "decision += 2 * ry2 * px + ry2;", "decision += 2 * ry2 * px + rx2;",
@@ -296,7 +297,8 @@ FAULTS: list[Fault] = [
       "negative pen colour accepted", equivalent="the screen refuses a negative colour with the same illegal call"),
     # --- glyphs: a shape changes, the width and the bounds stay ---
     F("src/vectortext/glyph_table.cpp", "\"U4E1R2F1D1L4R4D3\"", "\"U4E1R2F1D2L4R4D2\"", "A's crossbar lower"),
-    F("src/vectortext/glyph_table.cpp", "\"U5R3F1G1L3R3F1D1G1L3BR4\"", "\"U5R3F1G1L2R2F1D1G1L3BR4\"", "B's waist"),
+    F("src/vectortext/glyph_table.cpp", "\"U5R3F1G1L3R3F1D1G1L3BR4\"", "\"U5R3D2L3R3F1D1G1L3BR4\"",
+      "B's upper bowl squared"),
     F("src/vectortext/glyph_table.cpp", "\"BU1U3E1R2F1BD2D1G1L2H1F1BR3\"", "\"BU1U3E1R2F1BD1D2G1L2H1F1BR3\"",
       "C's opening"),
     F("src/vectortext/glyph_table.cpp", "\"U5R3F1D3G1L3BR4\"", "\"U5R2F2D2G1L3BR4\"", "D's corner"),
