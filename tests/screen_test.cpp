@@ -387,7 +387,7 @@ TEST(Circle, AVerticalRadiusOfAnExactHalfRoundsToEven) {
 // The outline follows the ellipse x^2/rx^2 + y^2/ry^2 = 1: each pixel lies within half a pixel
 // of it along one axis, every column and row it spans is met, it is mirrored about both axes
 // and closed, each pixel touching two others.
-TEST(Circle, OutlineIsAClosedThinMirroredEllipse) {
+TEST(Circle, OutlineIsAClosedMirroredEllipse) {
     for (const double radius : {3.0, 6.0, 11.45714, 17.0, 40.0, 64.0, 100.0, 150.0, 230.0}) {
         Screen screen;
         const int cx = 320, cy = 175;
