@@ -10,7 +10,7 @@ target_compile_definitions(calventirasto_golden_tests PRIVATE
 )
 gtest_discover_tests(calventirasto_golden_tests DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES)
 
-# The key-script parser, the window scaling, PNG files and the tool's exit statuses.
+# The scripted run, the window scaling, PNG files and the tool's exit statuses.
 add_executable(calventirasto_snapshot_tests snapshot_test.cpp)
 target_link_libraries(calventirasto_snapshot_tests PRIVATE calventirasto_snapshot calventirasto_core GTest::gtest_main)
 gtest_discover_tests(calventirasto_snapshot_tests DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES)
