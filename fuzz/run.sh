@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the pen-string fuzzer with clang and runs it for a bounded time: fuzz/run.sh [seconds]
 # (default 60). An input that crashes, hangs (5 s) or takes over 2 GB is kept in
-# fuzz/regressions/, which the robustness tests replay, and the script exits non-zero.
+# fuzz/regressions/ and the script exits non-zero; the robustness tests replay that folder and
+# fail until the find is fixed and renamed refused-... or runs-... for the outcome it must have.
 set -euo pipefail
 cd "$(dirname "$0")"
 seconds=${1:-60}

@@ -5,13 +5,13 @@ add_executable(calventirasto_app_tests
   video_driver_test.cpp
 )
 target_link_libraries(calventirasto_app_tests PRIVATE calventirasto_keys GTest::gtest_main)
-gtest_discover_tests(calventirasto_app_tests)
+gtest_discover_tests(calventirasto_app_tests NO_PRETTY_VALUES)
 
 # The viewer's command line, and the scripted keys it starts with.
 add_executable(calventirasto_command_line_tests command_line_test.cpp)
 target_link_libraries(calventirasto_command_line_tests PRIVATE calventirasto_command_line GTest::gtest_main)
 target_include_directories(calventirasto_command_line_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-gtest_discover_tests(calventirasto_command_line_tests DISCOVERY_TIMEOUT 30)
+gtest_discover_tests(calventirasto_command_line_tests DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES)
 
 # The real binary without any display: --help, --version and every mistake still answer.
 add_test(NAME calventirasto_command_line_without_display

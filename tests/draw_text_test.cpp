@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
 #include "display/illegal_call.h"
 #include "display/keyboard.h"
 #include "display/screen.h"
@@ -110,6 +115,94 @@ TEST(GlyphTable, EveryLetterKeepsToItsCellAndAdvancesByItsWidthAndGap) {
         viewer.state.textY = 200;
         vectortext::drawText(viewer);
         EXPECT_EQ(screen.penPosition(), (PixelPoint{200 + width + 2, 200})) << letter;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The stroke letters drawn at one pixel per unit from (100, 100), traced by hand from their
+// pen strings: columns 0 to 5 from the pen start, rows from 5 above the baseline to 1 below.
+struct GlyphShape {
+    char letter;
+    std::array<const char*, 7> rows;
+};
+
+const std::vector<GlyphShape> glyphShapes{
+    {'A', {".###..", "#...#.", "#####.", "#...#.", "#...#.", "#...#.", "......"}},
+    {'B', {"####..", "#...#.", "####..", "#...#.", "#...#.", "####..", "......"}},
+    {'C', {".###..", "#...#.", "#.....", "#...#.", "#...#.", ".###..", "......"}},
+    {'D', {"####..", "#...#.", "#...#.", "#...#.", "#...#.", "####..", "......"}},
+    {'E', {"#####.", "#.....", "####..", "#.....", "#.....", "#####.", "......"}},
+    {'F', {"#####.", "#.....", "####..", "#.....", "#.....", "#.....", "......"}},
+    {'G', {".###..", "#...#.", "#.....", "#.###.", "#...#.", ".###..", "......"}},
+    {'H', {"#...#.", "#...#.", "#####.", "#...#.", "#...#.", "#...#.", "......"}},
+    {'I', {".###..", "..#...", "..#...", "..#...", "..#...", ".###..", "......"}},
+    {'J', {"....#.", "....#.", "....#.", "....#.", "#...#.", "####..", "......"}},
+    {'K', {"#.#...", "##....", "#.....", "##....", "#.#...", "#..#..", "......"}},
+    {'L', {"#.....", "#.....", "#.....", "#.....", "#.....", "######", "......"}},
+    {'M', {"#...#.", "##.##.", "#.#.#.", "#...#.", "#...#.", "#...#.", "......"}},
+    {'N', {"#...#.", "##..#.", "#.#.#.", "#..##.", "#...#.", "#...#.", "......"}},
+    {'O', {".###..", "#...#.", "#...#.", "#...#.", "#...#.", ".###..", "......"}},
+    {'P', {"####..", "#...#.", "#...#.", "####..", "#.....", "#.....", "......"}},
+    {'Q', {".###..", "#...#.", "#...#.", "#...#.", "#..##.", ".####.", ".....#"}},
+    {'R', {"####..", "#...#.", "####..", "#.#...", "#..#..", "#...#.", "......"}},
+    {'S', {".####.", "#.....", ".####.", ".....#", ".....#", "#####.", "......"}},
+    {'T', {"#####.", "..#...", "..#...", "..#...", "..#...", "..#...", "......"}},
+    {'U', {"#...#.", "#...#.", "#...#.", "#...#.", "#...#.", ".###..", "......"}},
+    {'V', {"#...#.", "#...#.", ".#.#..", ".#.#..", "..#...", "..#...", "......"}},
+    {'W', {"#...#.", "#...#.", "#...#.", "#.#.#.", "#.#.#.", ".#.#..", "......"}},
+    {'X', {"#....#", ".#..#.", "..##..", "..##..", ".#..#.", "#....#", "......"}},
+    {'Y', {".#...#", "..#.#.", "...#..", "...#..", "...#..", "...#..", "......"}},
+    {'Z', {"######", "....#.", "...#..", "..#...", ".#....", "######", "......"}},
+};
+
+std::string drawnShape(const Screen& screen, int x0, int baseline) {
+    std::string shape;
+    for (int y = baseline - 5; y <= baseline + 1; ++y) {
+        for (int x = x0; x <= x0 + 5; ++x) shape += screen.pixel(x, y) ? '#' : '.';
+        shape += '\n';
+    }
+    return shape;
+}
+
+TEST(GlyphTable, EveryLetterHasItsShape) {
+    ASSERT_EQ(glyphShapes.size(), 26u);
+    for (const GlyphShape& glyph : glyphShapes) {
+        Screen screen;
+        display::Keyboard keyboard;
+        viewer::Viewer viewer{{}, screen, keyboard};
+        viewer.state.textString = std::string(1, glyph.letter);
+        viewer.state.textX = 100;
+        viewer.state.textY = 100;
+        vectortext::drawText(viewer);
+        std::string expected;
+        int ink = 0;
+        for (const char* row : glyph.rows) {
+            expected += std::string(row) + '\n';
+            ink += static_cast<int>(std::count(row, row + 6, '#'));
+        }
+        EXPECT_EQ(drawnShape(screen, 100, 100), expected) << glyph.letter;
+        EXPECT_EQ(test::countColour(screen, 15), ink) << glyph.letter << ": nothing outside its cell";
+    }
+}
+
+TEST(GlyphTable, TheTitleSettingsDrawEveryUnitAsThreePixels) {
+    // "S12C14": each pixel of the shape at scale 1 becomes every third pixel of the large one.
+    for (const GlyphShape& glyph : glyphShapes) {
+        Screen screen;
+        display::Keyboard keyboard;
+        viewer::Viewer viewer{{}, screen, keyboard};
+        vectortext::runPenString(screen, "S12C14");
+        viewer.state.textString = std::string(1, glyph.letter);
+        viewer.state.textX = 100;
+        viewer.state.textY = 100;
+        vectortext::drawText(viewer);
+        for (int row = 0; row < 7; ++row)
+            for (int column = 0; column < 6; ++column)
+                EXPECT_EQ(screen.pixel(100 + 3 * column, 100 + 3 * (row - 5)), glyph.rows[row][column] == '#' ? 14 : 0)
+                    << glyph.letter << " unit " << column << "," << row - 5;
     }
 }
 

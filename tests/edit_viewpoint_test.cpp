@@ -139,17 +139,32 @@ TEST(Editor, AHeldKeyTurnsFiveDegreesPerKeyText) {
 }
 
 TEST(Editor, EachTurnErasesTheOldGizmoWithoutTrails) {
-    EditorRun turned(0, 90, {keys::up, keys::up, keys::left, keys::right, keys::down});
-    const std::vector<std::pair<float, float>> anglesAtWait{{0, 90}, {0, 95}, {0, 100}, {5, 100}, {0, 100}, {0, 95}};
-    ASSERT_EQ(turned.waits.size(), anglesAtWait.size());
-    for (std::size_t k = 0; k < anglesAtWait.size(); ++k) {
-        EditorRun fresh(anglesAtWait[k].first, anglesAtWait[k].second, {});
-        EXPECT_EQ(turned.waits[k].screen.pixels(), fresh.waits[0].screen.pixels()) << k;
+    struct Case {
+        float azimuth, elevation;
+        std::vector<std::string> keys;
+        std::vector<std::pair<float, float>> anglesAtWait;
+    };
+    const std::vector<Case> cases{
+        {0, 90, {keys::up, keys::up, keys::left, keys::right, keys::down},
+         {{0, 90}, {0, 95}, {0, 100}, {5, 100}, {0, 100}, {0, 95}}},
+        // Seen from the side and from below, where the Z line is long and points up or down.
+        {30, 0, {keys::up, keys::left, keys::down, keys::down}, {{30, 0}, {30, 5}, {35, 5}, {35, 0}, {35, 355}}},
+        {200, 250, {keys::right, keys::up}, {{200, 250}, {195, 250}, {195, 255}}},
+    };
+    for (const Case& c : cases) {
+        EditorRun turned(c.azimuth, c.elevation, c.keys);
+        ASSERT_EQ(turned.waits.size(), c.anglesAtWait.size());
+        for (std::size_t k = 0; k < c.anglesAtWait.size(); ++k) {
+            EditorRun fresh(c.anglesAtWait[k].first, c.anglesAtWait[k].second, {});
+            EXPECT_EQ(turned.waits[k].screen.pixels(), fresh.waits[0].screen.pixels())
+                << c.azimuth << "/" << c.elevation << " at wait " << k;
+        }
     }
 }
 
 TEST(Editor, OtherKeysChangeNothingAndRedrawTheSameGizmo) {
-    EditorRun run(35, 260, {"H", "\x1b", std::string{'\0', 59}, "x", std::string{'\0', 71}, "\r\r"});
+    EditorRun run(35, 260, {"H", "\x1b", std::string{'\0', 59}, "x", std::string{'\0', 71}, "\r\r", " "});
+    EXPECT_EQ(run.waits.size(), 8u) << "only Enter leaves";
     for (const test::Wait& wait : run.waits) {
         EXPECT_EQ(wait.screen.pixels(), run.waits[0].screen.pixels());
         EXPECT_EQ(wait.state.azimuthDeg, 35);

@@ -1,6 +1,6 @@
 // Pen strings built to hurt the reader: huge numbers, runs of 10^5 characters, bytes no
 // keyboard types. Each is refused with an illegal call or run to the end, never more; the
-// inputs the fuzzer once broke the reader with are replayed from fuzz/regressions/.
+// inputs kept in fuzz/regressions/ are replayed with the outcome their names give.
 
 #include <gtest/gtest.h>
 
@@ -106,21 +106,31 @@ TEST(HostilePenString, LinesFromFarOffTheScreenAreClippedToIt) {
     EXPECT_EQ(test::countColour(screen, 15), 350);
 }
 
-// Every file in fuzz/regressions/ once crashed or hung the reader; now it must only ever be
-// refused or run (the sanitizer build tells a quiet read out of bounds).
-TEST(HostilePenString, FuzzRegressionsAreRefusedOrRun) {
+// Every file in fuzz/regressions/ is named for what the reader must do with it: refused-...
+// with an illegal call, runs-... to its end. A fuzzer find (crash-..., timeout-...) fails here
+// until it is fixed and named so (the sanitizer build tells a quiet read out of bounds).
+TEST(HostilePenString, FuzzRegressionsAreRefusedOrRunAsNamed) {
     const std::filesystem::path folder = CALVENTIRASTO_FUZZ_REGRESSIONS_DIR;
-    if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << folder << " is missing";
+    ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
+    int refused = 0, run = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (!entry.is_regular_file() || entry.path().filename().string().starts_with(".")) continue;
+        const std::string name = entry.path().filename().string();
+        if (!entry.is_regular_file() || name.starts_with(".")) continue;
         std::ifstream file(entry.path(), std::ios::binary);
         const std::string commands{std::istreambuf_iterator<char>(file), {}};
         Screen screen;
-        try {
-            runPenString(screen, commands);
-        } catch (const display::IllegalCall&) {
+        if (name.starts_with("refused-")) {
+            EXPECT_THROW(runPenString(screen, commands), display::IllegalCall) << name;
+            ++refused;
+        } else if (name.starts_with("runs-")) {
+            EXPECT_NO_THROW(runPenString(screen, commands)) << name;
+            ++run;
+        } else {
+            ADD_FAILURE() << name << ": fix what it shows, then name it refused-... or runs-...";
         }
     }
+    EXPECT_GT(refused, 0) << "no input to refuse in " << folder;
+    EXPECT_GT(run, 0) << "no input to run in " << folder;
 }
 
 }  // namespace

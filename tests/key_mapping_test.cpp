@@ -8,6 +8,7 @@
 
 #include "display/cp437.h"
 #include "key_text_collector.h"
+#include "test_names.h"
 
 namespace {
 
@@ -56,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
         TypedCase{"\xC3", {}}, TypedCase{"\xC3q", {"q"}}, TypedCase{"\x80q", {"q"}},
         TypedCase{"\xC0\x81", {}},                     // overlong encoding of a control character
         TypedCase{"\xE0\x81\x81", {}},                 // overlong encoding of "A"
-        TypedCase{"\xED\xA0\x80", {}}, TypedCase{"", {}}));
+        TypedCase{"\xED\xA0\x80", {}}, TypedCase{"", {}}),
+    [](const testing::TestParamInfo<TypedCase>& test) { return test::byteIdentifier(test.param.utf8); });
 
 struct PressCase {
     SDL_Keycode key;
@@ -93,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
         PressCase{SDLK_q, ""}, PressCase{SDLK_v, ""}, PressCase{SDLK_SPACE, ""}, PressCase{SDLK_8, ""},
         PressCase{SDLK_KP_PLUS, ""}, PressCase{SDLK_KP_MULTIPLY, ""},
         // Modifiers alone give nothing.
-        PressCase{SDLK_LSHIFT, ""}, PressCase{SDLK_NUMLOCKCLEAR, ""}, PressCase{SDLK_CAPSLOCK, ""}));
+        PressCase{SDLK_LSHIFT, ""}, PressCase{SDLK_NUMLOCKCLEAR, ""}, PressCase{SDLK_CAPSLOCK, ""}),
+    [](const testing::TestParamInfo<PressCase>& test) { return test::identifier(SDL_GetKeyName(test.param.key)); });
 
 SDL_Event pressed(SDL_Keycode key, bool repeat = false) {
     SDL_Event event{};
@@ -161,7 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {pressed(SDLK_RIGHT), pressed(SDLK_RIGHT, true), pressed(SDLK_RIGHT, true), released(SDLK_RIGHT)},
                    {extended(77), extended(77), extended(77)}},
         EventsCase{"text with no press (an input method)", {typed("\xC3\xA8!")}, {byte(138), "!"}},
-        EventsCase{"only a modifier", {pressed(SDLK_LSHIFT), released(SDLK_LSHIFT)}, {}}));
+        EventsCase{"only a modifier", {pressed(SDLK_LSHIFT), released(SDLK_LSHIFT)}, {}}),
+    [](const testing::TestParamInfo<EventsCase>& test) { return test::identifier(test.param.what); });
 
 // Every byte from 128 to 255 is reached by exactly one character, so the table has no gap
 // and no character listed twice.

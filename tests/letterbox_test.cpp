@@ -28,6 +28,11 @@ TEST(SourcePixel, SamplesAtTheCentreOfEachDestinationPixel) {
     EXPECT_EQ(display::sourcePixel(959, 960, 350), 349);
     EXPECT_EQ(display::sourcePixel(1279, 1280, 640), 639);
     EXPECT_EQ(display::sourcePixel(1, 2, 1), 0);
+    // Row 1 of 480 has its centre at 1.5 / 480 of the way, 1.09 source rows: row 1, not 0.
+    EXPECT_EQ(display::sourcePixel(1, 480, 350), 1);
+    // Halving: the centre of pixel 0 falls on the start of source pixel 1.
+    EXPECT_EQ(display::sourcePixel(0, 320, 640), 1);
+    EXPECT_EQ(display::sourcePixel(319, 320, 640), 639);
     // At 480 rows for 350, every source row is shown once or twice, in order.
     std::vector<int> shown;
     for (int d = 0; d < 480; ++d) shown.push_back(display::sourcePixel(d, 480, 350));

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
+#include <string>
+#include <vector>
 #include <utility>
 
 #include "display/keyboard.h"
+#include "editor/edit_viewpoint.h"
 #include "screen_helpers.h"
 #include "scripted_run.h"
 
@@ -140,6 +144,112 @@ TEST(QuitKey, EndsInAClearedGreyOnBlackTextScreenWithStatusZero) {
         EXPECT_EQ(test::rowText(run.screen, 23), std::string(80, ' '));
         EXPECT_EQ(run.screen.cursorRow(), 1);
     }
+}
+
+}  // namespace
+
+namespace {
+
+using display::Screen;
+using test::ScriptedRun;
+
+// Each menu letter in either case: both cases give the same screens and states at every wait,
+// and the key leads to its own screen or action.
+TEST(MenuKeys, EachLetterInEitherCaseLeadsToItsScreen) {
+    struct Case {
+        const char* upper;
+        const char* lower;
+        std::function<void(const ScriptedRun&, const char*)> expect;
+    };
+    const std::vector<Case> cases{
+        {"V", "v",
+         [](const ScriptedRun& run, const char* key) {
+             ASSERT_GE(run.waits.size(), 2u) << key;
+             EXPECT_EQ(test::rowText(run.screenAt(1), 1, 1, 43), editor::instructionLine) << key;
+             EXPECT_EQ(test::rowText(run.screenAt(1), 23), std::string(80, ' ')) << key << ": no menu in the editor";
+         }},
+        {"I", "i",
+         [](const ScriptedRun& run, const char* key) {
+             ASSERT_GE(run.waits.size(), 2u) << key;
+             EXPECT_EQ(run.screenAt(1).mode(), Screen::textMode) << key;
+             EXPECT_EQ(test::rowText(run.screenAt(1), 1, 1, 14), " CALVENTIRASTO") << key;
+         }},
+        {"N", "n",
+         [](const ScriptedRun& run, const char* key) {
+             ASSERT_GE(run.waits.size(), 2u) << key;
+             EXPECT_EQ(run.stateAt(1).namesFlag, 1) << key;
+             EXPECT_GT(test::countColour(run.screenAt(1), 15, 50, 300), 8 * 5) << key << ": names drawn";
+         }},
+        {"R", "r",
+         [](const ScriptedRun& run, const char* key) {
+             ASSERT_GE(run.waits.size(), 2u) << key;
+             EXPECT_EQ(run.stateAt(1).referenceMode, 2) << key;
+             EXPECT_EQ(run.stateAt(1).recordCount, 11) << key;
+             EXPECT_GT(test::countColour(run.screenAt(1), 14, 50, 300), 200) << key << ": axes drawn";
+         }},
+        {"Q", "q",
+         [](const ScriptedRun& run, const char* key) {
+             EXPECT_TRUE(run.ended) << key;
+             EXPECT_EQ(run.status, 0) << key;
+             EXPECT_EQ(run.waits.size(), 1u) << key;
+             EXPECT_EQ(run.screen.mode(), Screen::textMode) << key;
+         }},
+    };
+    for (const Case& c : cases) {
+        const ScriptedRun upper({c.upper, "x", "x"});
+        const ScriptedRun lower({c.lower, "x", "x"});
+        c.expect(upper, c.upper);
+        c.expect(lower, c.lower);
+        ASSERT_EQ(lower.waits.size(), upper.waits.size()) << c.lower;
+        for (std::size_t k = 0; k < upper.waits.size(); ++k)
+            EXPECT_EQ(lower.screenAt(k).pixels(), upper.screenAt(k).pixels()) << c.lower << " at wait " << k;
+        EXPECT_EQ(lower.screen.pixels(), upper.screen.pixels()) << c.lower;
+    }
+}
+
+// Keys typed together are all taken before the program waits again: an ignored key does not
+// make the menu wait for the next event.
+TEST(MenuWait, TakesKeysTypedTogetherWithoutWaiting) {
+    Screen screen;
+    int waits = 0;
+    display::Keyboard* keyboardRef = nullptr;
+    display::Keyboard keyboard([&] {
+        if (++waits == 1) {
+            for (const char* key : {"x", "7", "N"}) keyboardRef->push(key);
+            return;
+        }
+        throw display::KeyScriptEnded();
+    });
+    keyboardRef = &keyboard;
+    viewer::Viewer viewer{{}, screen, keyboard};
+    EXPECT_THROW(program::runViewer(viewer), display::KeyScriptEnded);
+    EXPECT_EQ(waits, 2);
+    EXPECT_EQ(viewer.state.namesFlag, 1) << "N was taken before the second wait";
+}
+
+// Whatever was on the screen, a frame clears the band (rows 50 to 300) and only it, and draws
+// the title above it and the menu below it.
+TEST(Frame, ClearsExactlyTheBandAndRedrawsTitleAndMenu) {
+    Screen screen;
+    display::Keyboard keyboard;
+    viewer::Viewer viewer{{}, screen, keyboard};
+    program::startUp(viewer);
+    for (int y = 0; y < Screen::height; ++y) screen.drawLine(0, y, Screen::width - 1, y, 4);
+    program::drawFrame(viewer);
+
+    EXPECT_EQ(pixelsOfColour(screen, 15, 50, 300), startViewStars);
+    EXPECT_EQ(test::countColour(screen, 0, 50, 300), 640 * 251 - 8);
+    EXPECT_GT(test::countColour(screen, 14, 0, 49), 150) << "the title";
+    EXPECT_EQ(test::countColour(screen, 4, 0, 49) + test::countColour(screen, 14, 0, 49), 640 * 50);
+    EXPECT_EQ(test::countColour(screen, 4, 301, 307), 640 * 7);
+    EXPECT_EQ(test::countColour(screen, 4, 322, 349), 640 * 28);
+    const std::string menu = program::menuLine;
+    for (int column = 1; column <= 79; ++column)
+        ASSERT_EQ(test::cellPixels(screen, 23, column),
+                  test::glyphPixels(static_cast<unsigned char>(menu[column - 1]), 15, 0))
+            << "column " << column;
+    for (int y = 308; y <= 321; ++y)
+        for (int x = 632; x < Screen::width; ++x) ASSERT_EQ(screen.pixel(x, y), 4) << "column 80 is not printed";
 }
 
 }  // namespace

@@ -64,6 +64,23 @@ TEST(PenString, AScaleIsAppliedOncePerCommandAndTruncated) {
     }
 }
 
+// A sign as the first character after M makes the move relative, blanks or tabs before it
+// or not; without one the move is absolute, whatever signs the second number has.
+TEST(PenString, MoveIsRelativeWhenASignComesFirst) {
+    struct Case {
+        const char* commands;
+        PixelPoint end;
+    };
+    for (const Case& c : {Case{"M+3,+4", {103, 104}}, {"M +3,+4", {103, 104}}, {"M -3, -4", {97, 96}},
+                          {"M\t+3,4", {103, 104}}, {"M  - 3 , + 4", {97, 104}}, {"M +0,0", {100, 100}},
+                          {"M --3,2", {103, 102}}, {"M 3,+4", {3, 4}}, {"M 3,-0", {3, 0}}, {"M 30 ,40", {30, 40}},
+                          {"S12M +1,-2", {103, 94}}, {"S12 M -2,+1", {94, 103}}, {"S12M 1,2", {1, 2}}}) {
+        Screen screen = screenWithPenAt(100, 100);
+        runPenString(screen, c.commands);
+        EXPECT_EQ(screen.penPosition(), c.end) << c.commands;
+    }
+}
+
 TEST(PenString, AbsoluteMovesIgnoreViewportWindowAndScale) {
     Screen screen;
     screen.setViewport(0, 50, 639, 300);

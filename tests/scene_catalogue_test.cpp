@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <ostream>
+#include <utility>
 #include <vector>
 
 #include "display/numbers.h"
@@ -67,6 +70,55 @@ TEST(SceneCatalogue, HoldsStarsThenAxesThenConnectingLines) {
     EXPECT_EQ(display::parseNumber(state.recordFields[3]), 80);
     EXPECT_EQ(state.sceneRecords[2], "P,-62, -26,-55");
     EXPECT_EQ(state.sceneRecords[17], "L,98,-7,-30,13,-2,-55,9");
+}
+
+struct Point3 {
+    float x, y, z;
+    friend bool operator==(const Point3&, const Point3&) = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Point3& p) { return os << "(" << p.x << ", " << p.y << ", " << p.z << ")"; }
+
+Point3 fieldPoint(const ViewerState& state, int first) {
+    const auto number = [&](int k) { return display::storeSingle(display::parseNumber(state.recordFields[k])); };
+    return {number(first), number(first + 1), number(first + 2)};
+}
+
+// The scene's geometry as the asterism describes it: the stars where they stand, the axes from
+// one corner with their lengths, and each connecting line between two stars' end points, each
+// 2 units off its star in its own directions.
+TEST(SceneCatalogue, DrawsTheAsterismsGeometry) {
+    ViewerState state;
+    initSceneCatalogue(state);
+    const std::array<Point3, 8> stars{{{-110, -14, 80}, {-60, -24, -55}, {-62, -26, -55}, {-20, -14, -80},
+                                       {15, -4, -55}, {30, 26, -45}, {85, 24, -57}, {100, -9, -30}}};
+    for (int m = 0; m < 8; ++m) {
+        splitSceneRecord(state, state.sceneRecords[m]);
+        EXPECT_EQ(fieldPoint(state, 1), stars[m]) << "record " << m;
+    }
+
+    const Point3 corner{-120, -36, -90};
+    const std::array<Point3, 3> axisEnds{{{120, -36, -90}, {-120, 36, -90}, {-120, -36, 90}}};  // 240, 72, 180 long
+    for (int axis = 0; axis < 3; ++axis) {
+        splitSceneRecord(state, state.sceneRecords[8 + axis]);
+        EXPECT_EQ(fieldPoint(state, 1), corner) << "axis " << axis;
+        EXPECT_EQ(fieldPoint(state, 4), axisEnds[axis]) << "axis " << axis;
+        EXPECT_EQ(state.recordFields[7], "14") << "axis " << axis;
+    }
+
+    const std::array<Point3, 8> offsets{{{2, 2, 0}, {2, 2, 0}, {0, 0, 0}, {2, 2, 0}, {-2, 2, 0}, {-2, -2, 2},
+                                         {-2, -2, 0}, {-2, 2, 0}}};
+    const auto endOf = [&](int star) {
+        return Point3{stars[star].x + offsets[star].x, stars[star].y + offsets[star].y, stars[star].z + offsets[star].z};
+    };
+    // The handle Alkaid, Mizar, Alioth, Megrez; the bowl Megrez, Phedka, Merak, Dubhe and back.
+    const std::array<std::pair<int, int>, 7> lines{{{0, 1}, {1, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {7, 4}}};
+    for (int k = 0; k < 7; ++k) {
+        splitSceneRecord(state, state.sceneRecords[11 + k]);
+        EXPECT_EQ(fieldPoint(state, 1), endOf(lines[k].first)) << "line " << 11 + k;
+        EXPECT_EQ(fieldPoint(state, 4), endOf(lines[k].second)) << "line " << 11 + k;
+        EXPECT_EQ(state.recordFields[7], "9") << "line " << 11 + k;
+    }
 }
 
 TEST(SceneCatalogue, NamesEveryStarButTheCompanion) {

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <set>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "display/illegal_call.h"
@@ -328,6 +333,241 @@ TEST(ChangeCount, StaysStillWhenNothingIsDrawn) {
     screen.movePen({30, 30}, false);
     screen.drawLine(-5000, -5000, -4000, -4000, 4);  // wholly off screen
     EXPECT_EQ(screen.changeCount(), count);
+}
+
+}  // namespace
+
+namespace {
+
+using PixelSet = std::set<std::pair<int, int>>;
+
+PixelSet litPixels(const Screen& screen, int colour) {
+    PixelSet out;
+    for (int y = 0; y < Screen::height; ++y)
+        for (int x = 0; x < Screen::width; ++x)
+            if (screen.pixel(x, y) == colour) out.emplace(x, y);
+    return out;
+}
+
+void paintEverything(Screen& screen, int colour) {
+    for (int y = 0; y < Screen::height; ++y) screen.drawLine(0, y, Screen::width - 1, y, colour);
+}
+
+// Radii beyond the diagram's three: the horizontal radius is r rounded, the vertical one
+// r x 187/256 rounded, both to nearest with ties to even.
+TEST(Circle, HasTheRoundedRadiiForAnyRadius) {
+    struct Case {
+        double radius;
+        int horizontal, vertical;
+    };
+    for (const Case& c : {Case{0, 0, 0}, {0.4, 0, 0}, {0.6, 1, 0}, {1, 1, 1}, {1.5, 2, 1}, {2.5, 2, 2}, {4, 4, 3},
+                          {7, 7, 5}, {10, 10, 7}, {20, 20, 15}, {33, 33, 24}, {50, 50, 37}, {100, 100, 73},
+                          {150.5, 150, 110}, {230, 230, 168}}) {
+        Screen screen;
+        screen.drawCircle(320, 175, c.radius, 9);
+        const test::Bounds b = test::boundsOfColour(screen, 9);
+        EXPECT_EQ(b.left, 320 - c.horizontal) << c.radius;
+        EXPECT_EQ(b.right, 320 + c.horizontal) << c.radius;
+        EXPECT_EQ(b.top, 175 - c.vertical) << c.radius;
+        EXPECT_EQ(b.bottom, 175 + c.vertical) << c.radius;
+        if (c.horizontal == 0 || c.vertical == 0) {
+            // Flat: a straight run through the centre.
+            EXPECT_EQ(test::countColour(screen, 9), 2 * c.horizontal + 2 * c.vertical + 1) << c.radius;
+        }
+    }
+}
+
+TEST(Circle, AVerticalRadiusOfAnExactHalfRoundsToEven) {
+    // 384 x 187 / 256 is exactly 280.5: the vertical radius is 280, so the top is row 20.
+    Screen screen;
+    screen.drawCircle(320, 300, 384, 9);
+    EXPECT_EQ(test::boundsOfColour(screen, 9).top, 20);
+}
+
+// The outline follows the ellipse x^2/rx^2 + y^2/ry^2 = 1: each pixel lies within half a pixel
+// of it along one axis, every column and row it spans is met, it is mirrored about both axes
+// and closed, each pixel touching two others.
+TEST(Circle, OutlineIsAClosedMirroredEllipse) {
+    for (const double radius : {3.0, 6.0, 11.45714, 17.0, 40.0, 64.0, 100.0, 150.0, 230.0}) {
+        Screen screen;
+        const int cx = 320, cy = 175;
+        screen.drawCircle(cx, cy, radius, 9);
+        const PixelSet outline = litPixels(screen, 9);
+        const test::Bounds b = test::boundsOfColour(screen, 9);
+        const double rx = b.right - cx, ry = b.bottom - cy;
+        std::set<int> columns, rows;
+        for (const auto& [x, y] : outline) {
+            const double dx = std::abs(x - cx), dy = std::abs(y - cy);
+            const double yOnCurve = ry * std::sqrt(std::max(0.0, 1 - dx * dx / (rx * rx)));
+            const double xOnCurve = rx * std::sqrt(std::max(0.0, 1 - dy * dy / (ry * ry)));
+            EXPECT_TRUE(std::abs(dy - yOnCurve) <= 0.5 + 1e-9 || std::abs(dx - xOnCurve) <= 0.5 + 1e-9)
+                << radius << ": (" << x - cx << ", " << y - cy << ") is off the ellipse";
+            for (const auto& [mx, my] : {std::pair{2 * cx - x, y}, {x, 2 * cy - y}})
+                EXPECT_TRUE(outline.count({mx, my})) << radius << ": (" << x - cx << ", " << y - cy << ") unmirrored";
+            int neighbours = 0;
+            for (int ny = y - 1; ny <= y + 1; ++ny)
+                for (int nx = x - 1; nx <= x + 1; ++nx) neighbours += (nx != x || ny != y) && outline.count({nx, ny});
+            EXPECT_GE(neighbours, 2) << radius << ": the outline is open at (" << x - cx << ", " << y - cy << ")";
+            columns.insert(x);
+            rows.insert(y);
+        }
+        EXPECT_EQ(columns.size(), std::size_t(2 * rx + 1)) << radius;
+        EXPECT_EQ(rows.size(), std::size_t(2 * ry + 1)) << radius;
+        EXPECT_EQ(screen.pixel(cx, cy), 0) << radius << ": the outline only";
+    }
+}
+
+// Every drawing primitive, clipped to a viewport: inside it the very pixels it draws without
+// one (shifted by the viewport's origin), outside it nothing.
+TEST(Viewport, ClipsEveryPrimitiveAtEveryEdge) {
+    const display::PixelRect area{100, 80, 259, 199};
+    const std::vector<std::pair<const char*, std::function<void(Screen&)>>> drawings{
+        {"circle over every edge", [](Screen& s) { s.drawCircle(80, 60, 100, 4); }},
+        {"circle over the top left", [](Screen& s) { s.drawCircle(0, 0, 30, 4); }},
+        {"circle over the bottom right", [](Screen& s) { s.drawCircle(159, 119, 30, 4); }},
+        {"lines through every edge", [](Screen& s) {
+             s.drawLine(-50, 60, 210, 60, 4);
+             s.drawLine(80, -40, 80, 160, 4);
+             s.drawLine(-30, -20, 190, 140, 4);
+         }},
+        {"points on and past the edges", [](Screen& s) {
+             for (const auto& [x, y] : {std::pair{0, 0}, {159, 119}, {-1, 5}, {160, 5}, {5, -1}, {5, 120}, {159, 0}, {0, 119}})
+                 s.plotPoint(x, y, 4);
+         }},
+    };
+    for (const auto& [name, draw] : drawings) {
+        // The same drawing from the same origin, clipped only by the screen's edges.
+        Screen whole;
+        whole.setViewport(area.left, area.top, Screen::width - 1, Screen::height - 1);
+        draw(whole);
+        Screen clipped;
+        clipped.setViewport(area.left, area.top, area.right, area.bottom);
+        draw(clipped);
+        bool inside = false;
+        for (int y = 0; y < Screen::height; ++y)
+            for (int x = 0; x < Screen::width; ++x) {
+                const bool in = area.contains({x, y});
+                inside = inside || (in && whole.pixel(x, y) == 4);
+                ASSERT_EQ(clipped.pixel(x, y), in ? whole.pixel(x, y) : 0) << name << " at " << x << "," << y;
+            }
+        EXPECT_TRUE(inside) << name << " draws inside the viewport";
+    }
+}
+
+TEST(Viewport, AFillStaysInsideItAtEveryEdge) {
+    const display::PixelRect area{100, 80, 259, 199};
+    struct Seed {
+        int x, y;
+    };
+    // Seeds in the middle and against each edge and corner, in viewport coordinates.
+    for (const Seed& seed : {Seed{80, 60}, {0, 60}, {159, 60}, {80, 0}, {80, 119}, {0, 0}, {159, 119}}) {
+        Screen screen;
+        screen.setViewport(area.left, area.top, area.right, area.bottom);
+        screen.floodFill(seed.x, seed.y, 4, 15);
+        for (int y = 0; y < Screen::height; ++y)
+            for (int x = 0; x < Screen::width; ++x)
+                ASSERT_EQ(screen.pixel(x, y), area.contains({x, y}) ? 4 : 0)
+                    << "seed " << seed.x << "," << seed.y << " at " << x << "," << y;
+    }
+}
+
+TEST(Viewport, AFillInsideAnOutlineCutByTheEdgeStopsAtBoth) {
+    const display::PixelRect area{100, 80, 259, 199};
+    Screen screen;
+    screen.setViewport(area.left, area.top, area.right, area.bottom);
+    screen.drawCircle(150, 110, 40, 15);  // crosses the right and bottom edges
+    screen.floodFill(150, 110, 4, 15);
+    const test::Bounds fill = test::boundsOfColour(screen, 4);
+    EXPECT_EQ(fill.right, area.right);
+    EXPECT_EQ(fill.bottom, area.bottom);
+    EXPECT_EQ(fill.left, 100 + 150 - 40 + 1) << "inside the outline's left side";
+    for (int y = 0; y < Screen::height; ++y)
+        for (int x = 0; x < Screen::width; ++x)
+            if (!area.contains({x, y})) {
+                ASSERT_EQ(screen.pixel(x, y), 0) << x << "," << y;
+            }
+}
+
+TEST(Viewport, AFillSeededOutsideItDoesNothing) {
+    Screen screen;
+    screen.setViewport(100, 80, 259, 199);
+    for (const auto& [x, y] : {std::pair{-1, 10}, {160, 10}, {10, -1}, {10, 120}}) screen.floodFill(x, y, 4, 15);
+    EXPECT_EQ(test::countColour(screen, 0), Screen::width * Screen::height);
+}
+
+TEST(Viewport, AClearEmptiesExactlyItsRectangle) {
+    const display::PixelRect area{100, 80, 259, 199};
+    Screen screen;
+    paintEverything(screen, 4);
+    screen.setViewport(area.right, area.bottom, area.left, area.top);  // corners in either order
+    EXPECT_EQ(screen.viewport(), area);
+    screen.clearScreen();
+    for (int y = 0; y < Screen::height; ++y)
+        for (int x = 0; x < Screen::width; ++x) ASSERT_EQ(screen.pixel(x, y), area.contains({x, y}) ? 0 : 4) << x << "," << y;
+}
+
+TEST(Viewport, AWindowMapsOntoItNotOntoTheScreen) {
+    Screen screen;
+    screen.setViewport(100, 50, 299, 149);
+    screen.setWindow(0, 0, 10, 10);
+    screen.plotPoint(0, 0);
+    EXPECT_EQ(screen.penPosition(), (PixelPoint{100, 50}));
+    screen.plotPoint(10, 10);
+    EXPECT_EQ(screen.penPosition(), (PixelPoint{299, 149}));
+    screen.plotPoint(5, 2);  // 99.5 pixels across goes to the odd neighbour
+    EXPECT_EQ(screen.penPosition(), (PixelPoint{199, 70}));
+}
+
+TEST(Viewport, AModeSwitchRemovesItAndTheWindow) {
+    for (const int mode : {Screen::graphicsMode, Screen::textMode}) {
+        Screen screen;
+        screen.setViewport(100, 50, 299, 149);
+        screen.setWindow(0, 0, 10, 10);
+        screen.setScreenMode(mode);
+        EXPECT_FALSE(screen.viewport().has_value()) << mode;
+        EXPECT_FALSE(screen.window().has_value()) << mode;
+    }
+    Screen screen;
+    screen.setViewport(100, 50, 299, 149);
+    screen.setScreenMode(Screen::graphicsMode);
+    screen.plotPoint(3, 4, 2);
+    EXPECT_EQ(screen.pixel(3, 4), 2);
+}
+
+TEST(Coordinates, TheWholeSixteenBitRangeIsTakenAndNothingBeyond) {
+    struct Case {
+        double x, y;
+        bool legal;
+    };
+    for (const Case& c : {Case{-32768, 0, true}, {32767, 0, true}, {0, -32768, true}, {0, 32767, true},
+                          {-32769, 0, false}, {32768, 0, false}, {0, -32769, false}, {0, 32768, false}}) {
+        Screen screen;
+        if (c.legal) {
+            EXPECT_NO_THROW(screen.plotPoint(c.x, c.y)) << c.x << "," << c.y;
+            EXPECT_EQ(screen.penPosition(), (PixelPoint{int(c.x), int(c.y)}));
+            EXPECT_EQ(test::countColour(screen, 15), 0) << "off the screen";
+        } else {
+            EXPECT_THROW(screen.plotPoint(c.x, c.y), IllegalCall) << c.x << "," << c.y;
+        }
+    }
+}
+
+TEST(SetColors, KeepsEachOfTheThree) {
+    Screen screen;
+    screen.setScreenMode(Screen::textMode);
+    screen.setColors(1, 2, 3);
+    EXPECT_EQ(screen.textForeground(), 1);
+    EXPECT_EQ(screen.textBackground(), 2);
+    EXPECT_EQ(screen.border(), 3);
+    screen.printLine("A");
+    EXPECT_EQ(screen.cell(1, 1), (display::TextCell{'A', 1, 2}));
+}
+
+TEST(IllegalCalls, AWindowWithNoWidthOrNoHeight) {
+    for (const auto& [x1, y1, x2, y2] : {std::tuple{-1, 5, 1, 5}, {3, -1, 3, 1}}) {
+        Screen screen;
+        EXPECT_THROW(screen.setWindow(x1, y1, x2, y2), IllegalCall) << x1 << "," << y1 << "," << x2 << "," << y2;
+    }
 }
 
 }  // namespace

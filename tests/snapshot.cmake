@@ -8,16 +8,16 @@ target_compile_definitions(calventirasto_golden_tests PRIVATE
   CALVENTIRASTO_GOLDEN_DIR="${CMAKE_CURRENT_SOURCE_DIR}/golden"
   CALVENTIRASTO_GOLDEN_ACTUAL_DIR="${CMAKE_CURRENT_BINARY_DIR}/golden-actual"
 )
-gtest_discover_tests(calventirasto_golden_tests DISCOVERY_TIMEOUT 30)
+gtest_discover_tests(calventirasto_golden_tests DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES)
 
-# The key-script parser, the streamed run, the window scaling, PNG files and the tool's command
+# The streamed run, the window scaling, PNG files and the tool's command
 # line, in process and through the real program.
 add_executable(calventirasto_snapshot_tests snapshot_test.cpp)
 target_link_libraries(calventirasto_snapshot_tests PRIVATE calventirasto_snapshot calventirasto_core GTest::gtest_main)
 target_compile_definitions(calventirasto_snapshot_tests PRIVATE
   CALVENTIRASTO_SNAPSHOT_TOOL="$<TARGET_FILE:calventirasto-snapshot>")
 add_dependencies(calventirasto_snapshot_tests calventirasto-snapshot)
-gtest_discover_tests(calventirasto_snapshot_tests DISCOVERY_TIMEOUT 30)
+gtest_discover_tests(calventirasto_snapshot_tests DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES)
 
 # The installed program itself links and runs a script to the end.
 add_test(NAME calventirasto_snapshot_tool_runs

@@ -1,5 +1,5 @@
-// The snapshot tool's pieces: key scripts, the scripted run and its streaming, the window's
-// scaling, PNG files written whole, and the command line, in process and as the real program.
+// The snapshot tool's pieces: the scripted run and its streaming, the window's scaling, PNG
+// files written whole, and the command line, in process and as the real program.
 
 #include <gtest/gtest.h>
 
@@ -36,12 +36,9 @@
 namespace {
 
 using namespace snapshot;
-using namespace keyscript;
 namespace fs = std::filesystem;
 using display::Screen;
 using Keys = std::vector<std::string>;
-
-std::string extended(int scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
 
 // A fresh empty folder for one test.
 fs::path freshFolder() {
@@ -59,91 +56,6 @@ std::set<std::string> fileNames(const fs::path& folder) {
     if (fs::exists(folder))
         for (const fs::directory_entry& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
     return names;
-}
-
-// --- key scripts ---
-
-struct ScriptCase {
-    const char* script;
-    Keys keys;
-};
-
-// Test names show scripts with their blanks and other bytes escaped.
-std::string escaped(std::string_view script) {
-    std::string text;
-    for (const char c : script) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= ' ' && byte < 127) {
-            text += c;
-        } else {
-            char code[8];
-            std::snprintf(code, sizeof code, "\\x%02X", byte);
-            text += code;
-        }
-    }
-    return text;
-}
-
-void PrintTo(const ScriptCase& test, std::ostream* os) { *os << escaped(test.script); }
-
-class KeyScriptParses : public testing::TestWithParam<ScriptCase> {};
-
-TEST_P(KeyScriptParses, IntoKeyTexts) { EXPECT_EQ(parseKeyScript(GetParam().script), GetParam().keys); }
-
-INSTANTIATE_TEST_SUITE_P(
-    Scripts, KeyScriptParses,
-    testing::Values(ScriptCase{"R r x", {"R", "r", "x"}},
-                    ScriptCase{"<Up> <Down> <Left> <Right>", {extended(72), extended(80), extended(75), extended(77)}},
-                    ScriptCase{"<Enter> <Esc> <Tab> <Backspace> <Space>", {"\r", "\x1b", "\t", "\b", " "}},
-                    ScriptCase{"<F1> <F10> <Home> <End> <PgUp> <PgDn> <Ins> <Del>",
-                               {extended(59), extended(68), extended(71), extended(79), extended(73), extended(81),
-                                extended(82), extended(83)}},
-                    ScriptCase{"<133> <0> <255> <007>", {"\x85", std::string(1, '\0'), "\xff", "\a"}},
-                    ScriptCase{"  <enter>\t<UP>\n< > ", {"\r", extended(72), "<", ">"}}, ScriptCase{" \t\n", {}}));
-
-struct BadScript {
-    const char* script;
-    const char* named;  // what the error message must quote
-};
-
-void PrintTo(const BadScript& test, std::ostream* os) { *os << escaped(test.script); }
-
-class KeyScriptRejects : public testing::TestWithParam<BadScript> {};
-
-TEST_P(KeyScriptRejects, NamingTheBadWord) {
-    const auto [script, named] = GetParam();
-    try {
-        parseKeyScript(script);
-        FAIL() << "'" << script << "' was accepted";
-    } catch (const KeyScriptError& error) {
-        EXPECT_NE(std::string(error.what()).find(named), std::string::npos) << error.what();
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(BadWords, KeyScriptRejects,
-                         testing::Values(BadScript{"R <Foo> Q", "<Foo>"}, BadScript{"<F11>", "<F11>"},
-                                         BadScript{"<256>", "<256>"}, BadScript{"<12a>", "<12a>"},
-                                         BadScript{"V RR", "'RR'"}, BadScript{"<>", "'<>'"},
-                                         BadScript{"\xc3\xa0", "'\xc3\xa0'"},
-                                         // Control bytes come back escaped, never raw to a terminal.
-                                         BadScript{"\x1b[2J", "'\\x1b[2J'"}, BadScript{"<\x07>", "<\\x07>"},
-                                         BadScript{"<9\x1b>", "<9\\x1b>"}));
-
-TEST(KeyLabel, IsFileNameSafe) {
-    const std::vector<std::pair<std::string, std::string>> cases{
-        {extended(72), "Up"},
-        {"\r", "Enter"},
-        {" ", "Space"},
-        {extended(59), "F1"},
-        {extended(83), "Del"},
-        {"x", "x"},
-        {"R", "R"},
-        {"7", "7"},
-        {"\x85", "133"},
-        {"/", "47"},
-        {extended(84), "0-84"},
-    };
-    for (const auto& [keyText, label] : cases) EXPECT_EQ(keyLabel(keyText), label);
 }
 
 // --- the scripted run ---

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "test_names.h"
+
 namespace {
 
 struct DriverCase {
@@ -29,6 +33,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, VideoDriver,
                                          DriverCase{"offscreen", "wayland,offscreen", true},
                                          DriverCase{"offscreen", "wayland,x11", false},
                                          DriverCase{"offscreen", "offscreenx", false},
-                                         DriverCase{"dummy", "dumm", false}));
+                                         DriverCase{"dummy", "dumm", false}),
+                         [](const testing::TestParamInfo<DriverCase>& test) {
+                             const char* requested = test.param.requested;
+                             return std::string(test.param.driver) + "_with_" +
+                                    (requested ? test::identifier(requested) : "unset");
+                         });
 
 }  // namespace

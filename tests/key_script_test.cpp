@@ -1,0 +1,130 @@
+// Key scripts: every named key and its key text, raw bytes, blanks and line ends of either
+// kind, the words refused, and the labels that name key texts in file names.
+
+#include "keyscript/key_script.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+namespace {
+
+using keyscript::KeyScriptError;
+using keyscript::keyLabel;
+using keyscript::parseKeyScript;
+using Keys = std::vector<std::string>;
+
+std::string extended(int scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
+
+// Every name the scripts know, with the key text the keyboard gives for that key: the cursor,
+// function and editing keys as 0 and their scan code, the others as their one character.
+struct NamedKey {
+    const char* name;
+    std::string text;
+};
+
+const std::vector<NamedKey> namedKeys{
+    {"Up", extended(72)},   {"Down", extended(80)}, {"Left", extended(75)},  {"Right", extended(77)},
+    {"Enter", "\r"},        {"Esc", "\x1b"},        {"Tab", "\t"},           {"Backspace", "\b"},
+    {"Space", " "},         {"F1", extended(59)},   {"F2", extended(60)},    {"F3", extended(61)},
+    {"F4", extended(62)},   {"F5", extended(63)},   {"F6", extended(64)},    {"F7", extended(65)},
+    {"F8", extended(66)},   {"F9", extended(67)},   {"F10", extended(68)},   {"Home", extended(71)},
+    {"End", extended(79)},  {"PgUp", extended(73)}, {"PgDn", extended(81)},  {"Ins", extended(82)},
+    {"Del", extended(83)},
+};
+
+std::string inCase(std::string text, int (*change)(int)) {
+    for (char& c : text) c = static_cast<char>(change(static_cast<unsigned char>(c)));
+    return text;
+}
+
+TEST(KeyScript, EveryNamedKeyGivesItsKeyTextInAnyCase) {
+    for (const NamedKey& key : namedKeys) {
+        const std::string name = key.name;
+        for (const std::string& written : {name, inCase(name, ::tolower), inCase(name, ::toupper)})
+            EXPECT_EQ(parseKeyScript("<" + written + ">"), Keys{key.text}) << written;
+    }
+}
+
+TEST(KeyScript, EveryNamedKeyIsLabelledByItsName) {
+    for (const NamedKey& key : namedKeys) EXPECT_EQ(keyLabel(key.text), key.name);
+}
+
+TEST(KeyScript, AllNamesInOneScriptKeepTheirOrder) {
+    std::string script;
+    Keys expected;
+    for (const NamedKey& key : namedKeys) {
+        script += std::string("<") + key.name + "> ";
+        expected.push_back(key.text);
+    }
+    EXPECT_EQ(parseKeyScript(script), expected);
+}
+
+struct ScriptCase {
+    const char* name;
+    std::string script;
+    Keys keys;
+};
+
+class KeyScriptParses : public testing::TestWithParam<ScriptCase> {};
+
+TEST_P(KeyScriptParses, IntoKeyTexts) { EXPECT_EQ(parseKeyScript(GetParam().script), GetParam().keys); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, KeyScriptParses,
+    testing::Values(
+        ScriptCase{"characters_keep_their_case", "R r x", {"R", "r", "x"}},
+        ScriptCase{"raw_bytes", "<133> <0> <255> <007> <32>", {"\x85", std::string(1, '\0'), "\xff", "\a", " "}},
+        ScriptCase{"blanks_of_every_kind", "  <enter>\t<UP>\n< > ", {"\r", extended(72), "<", ">"}},
+        ScriptCase{"crlf_line_ends", "R\r\nN\r\n<Up>\r\n<Enter>\r\nQ\r\n", {"R", "N", extended(72), "\r", "Q"}},
+        ScriptCase{"lone_carriage_returns", "V\r<Left>\rq", {"V", extended(75), "q"}},
+        ScriptCase{"only_blanks", " \t\r\n", {}}, ScriptCase{"empty", "", {}},
+        ScriptCase{"angle_brackets_as_characters", "< >", {"<", ">"}}),
+    [](const testing::TestParamInfo<ScriptCase>& test) { return std::string(test.param.name); });
+
+struct BadScript {
+    const char* name;
+    std::string script;
+    std::string named;  // what the error message must quote
+};
+
+class KeyScriptRejects : public testing::TestWithParam<BadScript> {};
+
+TEST_P(KeyScriptRejects, NamingTheBadWord) {
+    const BadScript& bad = GetParam();
+    try {
+        parseKeyScript(bad.script);
+        FAIL() << "the script was accepted";
+    } catch (const KeyScriptError& error) {
+        EXPECT_NE(std::string(error.what()).find(bad.named), std::string::npos) << error.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadWords, KeyScriptRejects,
+    testing::Values(BadScript{"unknown_name", "R <Foo> Q", "<Foo>"}, BadScript{"f11", "<F11>", "<F11>"},
+                    BadScript{"byte_256", "<256>", "<256>"}, BadScript{"digits_then_a_letter", "<12a>", "<12a>"},
+                    BadScript{"negative_byte", "<-1>", "<-1>"}, BadScript{"two_characters", "V RR", "'RR'"},
+                    BadScript{"empty_brackets", "<>", "'<>'"}, BadScript{"unclosed_bracket", "<Up", "'<Up'"},
+                    BadScript{"name_without_brackets", "Enter", "'Enter'"},
+                    BadScript{"a_name_cut_short", "<Hom>", "<Hom>"},
+                    BadScript{"utf8_letter", "\xc3\xa0", "'\xc3\xa0'"},
+                    // Control bytes come back escaped, never raw to a terminal.
+                    BadScript{"escape_sequence", "\x1b[2J", "'\\x1b[2J'"}, BadScript{"bell_in_brackets", "<\x07>", "<\\x07>"},
+                    BadScript{"escape_after_digit", "<9\x1b>", "<9\\x1b>"},
+                    BadScript{"unit_separator", "a\x1f", "'a\\x1f'"}, BadScript{"delete", "a\x7f", "'a\\x7f'"},
+                    BadScript{"backslash", "a\\", "'a\\x5c'"}),
+    [](const testing::TestParamInfo<BadScript>& test) { return std::string(test.param.name); });
+
+TEST(KeyLabel, IsFileNameSafe) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"x", "x"},       {"R", "R"},   {"z", "z"},     {"A", "A"},        {"0", "0"},
+        {"7", "7"},       {"9", "9"},   {"\x85", "133"}, {"/", "47"},       {".", "46"},
+        {"\x1f", "31"},   {"", "none"}, {"ab", "97-98"}, {extended(84), "0-84"},
+    };
+    for (const auto& [keyText, label] : cases) EXPECT_EQ(keyLabel(keyText), label) << label;
+}
+
+}  // namespace
