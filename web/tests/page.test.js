@@ -134,13 +134,15 @@ for (const viewport of viewports) {
     for (const box of [screen, keys]) assert.ok(box.x >= 0 && box.y >= 0 && box.right <= viewport.width && box.bottom <= viewport.height, `${JSON.stringify(box)} is in the window`);
     assert.equal(overlap(screen, keys), false);
     assert.deepEqual(scroll, [viewport.width, viewport.height], "nothing overflows");
+    // As large as fits: limited by the height or by the width the keys leave, short of it only
+    // by the room for the focus ring and the gap to the keys.
+    const room = 24;
     if (viewport.keys === "beside") {
       assert.ok(keys.x >= screen.right, "the keys are right of the screen");
-      // Limited by the height, or by the width the keys leave (within their gap).
-      assert.ok(near(screen.height, viewport.height) || viewport.width - screen.width - keys.width < 16, JSON.stringify({ screen, keys }));
+      assert.ok(viewport.height - screen.height < room || viewport.width - screen.width - keys.width < room, JSON.stringify({ screen, keys }));
     } else {
       assert.ok(keys.y >= screen.bottom, "the keys are under the screen");
-      assert.ok(near(screen.x, 0) && near(screen.width, viewport.width), "the screen spans the width");
+      assert.ok(screen.x < room && viewport.width - screen.width < room, "the screen spans the width");
     }
     await viewer.close();
   });
