@@ -14,7 +14,9 @@ root=$(dirname "$web")
 (cd "$web/tests" && timeout 300 npm ci --no-audit --no-fund)
 
 timeout 900 "$web/build.sh"
-timeout 900 cmake --build "$root/build-web/host" --target calventirasto-snapshot -j"$(nproc)"
+timeout 900 cmake --build "$root/build-web/host" --target calventirasto-snapshot -j"${JOBS:-$(nproc)}"
 
+# One file at a time, so that the idle and first-frame figures are not measured under the
+# load of another file's browser.
 cd "$web/tests"
-timeout 600 node --test key_text.test.js page.test.js
+timeout 600 node --test --test-concurrency=1 key_text.test.js page.test.js touch.test.js links.test.js offline.test.js idle.test.js serving.test.js
