@@ -34,6 +34,9 @@ def handler_for(folder):
     class PageHandler(http.server.BaseHTTPRequestHandler):
         server_version = "calventirasto-serve"
         protocol_version = "HTTP/1.1"
+        # Headers and body go out in two writes: without this, the second waits for the
+        # client's delayed acknowledgement, some 40 ms a file.
+        disable_nagle_algorithm = True
 
         def do_GET(self):
             self.respond(with_body=True)
