@@ -7,8 +7,8 @@ set -euo pipefail
 web=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$web")
 
-# Debian's packages: the main project's build needs, em++ and the browser.
-"$root/scripts/setup-debian.sh" emscripten chromium
+# Debian's packages: the main project's build needs, em++, the browser, and Python for serve.py.
+"$root/scripts/setup-debian.sh" emscripten chromium python3
 
 # The test's own packages, as the lock file names them; no browser is downloaded.
 (cd "$web/tests" && timeout 300 npm ci --no-audit --no-fund)

@@ -37,7 +37,7 @@ test("the single-file build runs from disk with no network: its first frame and 
 test("after one visit the page runs offline, and Ricomincia restarts it there", async () => {
   const context = await session.browser.newContext();
   const first = await ViewerPage.open(context, session.server.url);
-  await first.page.evaluate(() => navigator.serviceWorker.ready);
+  // The worker takes charge of the page once it has cached the files.
   await first.page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: waitTimeoutMs });
   await first.close();
 
