@@ -16,21 +16,22 @@ test("#keys=R%20R%20N opens on the view those keys give", async () => {
   await viewer.close();
 });
 
+// The keys pressed, and the shortest script back to their view.
 const views = [
-  "N V <Up> <Up> <Left> <Enter> R",
-  "V <Down> <Down> <Down> <Right> <Right> <Enter> I x x R R",
-  "V <Up> <Down> <Enter>",
-  "R R R N N",
+  ["N V <Up> <Up> <Left> <Enter> R", "R N V <Up> <Up> <Left> <Enter>"],
+  ["V <Down> <Down> <Down> <Right> <Right> <Enter> I x x R R", "R R V <Down> <Down> <Down> <Right> <Right> <Enter>"],
+  ["V <Up> <Down> <Enter>", "V <Enter>"],
+  ["R R R N N", ""],
 ];
 
-for (const keys of views) {
+for (const [keys, script] of views) {
   test(`the share link after '${keys}' brings back the same view`, async () => {
     const viewer = await ViewerPage.open(session.browser, session.server.url);
     await viewer.pressAll(keys);
     await viewer.page.getByRole("button", { name: "Link alla vista" }).click();
     await viewer.page.waitForFunction(() => document.getElementById("share-status").textContent !== "");
     const link = await viewer.page.evaluate(() => location.href);
-    assert.ok(link.startsWith(session.server.url));
+    assert.equal(link, session.server.url + (script === "" ? "" : `#keys=${encodeURIComponent(script)}`));
     const shown = await viewer.frame();
     await viewer.close();
 

@@ -242,3 +242,14 @@ test("the live region carries the text layer: the menu, the help page, the edito
   assert.deepEqual(await viewer.screenText(), ["Programma terminato"]);
   await viewer.close();
 });
+
+test("with JavaScript off the page says it needs it instead of staying black", async () => {
+  const context = await session.browser.newContext({ javaScriptEnabled: false });
+  const page = await context.newPage();
+  await page.goto(session.server.url);
+  const notice = page.locator(".notice");
+  assert.equal(await notice.isVisible(), true);
+  assert.match(await notice.textContent(), /JavaScript/);
+  assert.equal(await page.locator("#message").isVisible(), false, "no loading text over it");
+  await context.close();
+});
