@@ -6,7 +6,7 @@ const test = require("node:test");
 const assert = require("node:assert/strict");
 const { snapshotFrame } = require("./support/snapshot");
 const { frameDifference } = require("./support/frames");
-const { ViewerPage } = require("./support/viewer_page");
+const { ViewerPage, keyScriptWords, pressedKey } = require("./support/viewer_page");
 const { snapshotTool, useServerAndBrowser } = require("./support/session");
 
 const session = useServerAndBrowser();
@@ -53,6 +53,22 @@ for (const screen of screens) {
     await viewer.close();
   });
 }
+
+// A seeded storm of the program's keys, typed without waiting: the page queues what the
+// program has not yet taken, and every screen's key wait suspends and resumes many times.
+test("a storm of 1,500 keys typed ahead ends on the snapshot's screen", async () => {
+  const words = ["R", "r", "N", "n", "V", "v", "I", "i", "x", "<Up>", "<Down>", "<Left>", "<Right>", "<Enter>", "<Enter>"];
+  let seed = 20240615;
+  const next = () => (seed = (Math.imul(seed, 1103515245) + 12345) >>> 0) % words.length;
+  const keys = Array.from({ length: 1500 }, () => words[next()]).join(" ");
+  const expected = snapshotFrame(snapshotTool, keys);
+  const viewer = await openViewer();
+  for (const word of keyScriptWords(keys)) await viewer.page.keyboard.press(pressedKey(word));
+  await viewer.waitForKeysTaken(1500);
+  assert.equal(frameDifference(expected, await viewer.frame()), null);
+  assert.deepEqual(viewer.errors, []);
+  await viewer.close();
+});
 
 test("the comparison tells two screens apart", async () => {
   const viewer = await openViewer();

@@ -146,4 +146,4 @@ class ViewerPage {
   }
 }
 
-module.exports = { launchBrowser, ViewerPage, keyScriptWords, waitTimeoutMs };
+module.exports = { launchBrowser, ViewerPage, keyScriptWords, pressedKey, waitTimeoutMs };
