@@ -17,10 +17,10 @@ const controlCharacters = new Map([
   ["Enter", 13],
   ["Escape", 27],
   ["Backspace", 8],
-  ["Tab", 9],
 ]);
 
-// The keypad gives these names too when num lock is off.
+// The keypad gives these names too when num lock is off. F5 and F6 are left out: they reload
+// and reach the address bar.
 const scanCodes = new Map([
   ["ArrowUp", 72],
   ["ArrowDown", 80],
@@ -32,7 +32,7 @@ const scanCodes = new Map([
   ["PageDown", 81],
   ["Insert", 82],
   ["Delete", 83],
-  ...Array.from({ length: 10 }, (_, i) => [`F${i + 1}`, 59 + i]),
+  ...[1, 2, 3, 4, 7, 8, 9, 10].map((n) => [`F${n}`, 58 + n]),
 ]);
 
 // The code page 437 byte that shows `character`, or null: printable ASCII is itself, and
@@ -44,11 +44,11 @@ function cp437Byte(character) {
   return at < 0 ? null : 0x80 + at;
 }
 
-// The bytes of the key text of a keydown event, or null when the key gives none: modifiers,
-// dead keys, composed input, characters the code page lacks, and shortcuts held with Ctrl
-// (but not AltGr, which some systems report as Ctrl+Alt) or Meta, left to the browser.
+// The bytes of the key text of a keydown event, or null when the key is the browser's: anything
+// held with Ctrl, Alt or Meta, Tab (focus moves on), F5, F6, F11, F12, modifiers, dead keys,
+// composed input and characters the code page lacks.
 function keyTextBytes(event) {
-  if (event.isComposing || event.metaKey || (event.ctrlKey && !event.altKey)) return null;
+  if (event.isComposing || event.ctrlKey || event.altKey || event.metaKey) return null;
   const key = event.key;
   if (controlCharacters.has(key)) return [controlCharacters.get(key)];
   if (scanCodes.has(key)) return [0, scanCodes.get(key)];

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the web page and serves it on this machine only.
+# Builds the web page and serves it on this machine only, gzipped, with the right content types
+# and the Content-Security-Policy a host should send (see serve.py and README.md).
 #   web/serve.sh [PORT]   (8080 unless given)
 set -euo pipefail
 
@@ -8,6 +9,5 @@ port=${1:-8080}
 site="$(dirname "$web")/build-web/site"
 
 "$web/build.sh" "$site"
-echo "Open http://127.0.0.1:$port/ (Ctrl+C stops the server)"
-cd "$site"
-exec python3 -m http.server --bind 127.0.0.1 "$port"
+echo "Open the address below (Ctrl+C stops the server); calventirasto.html also opens from disk."
+exec python3 "$web/serve.py" --port "$port" "$site"

@@ -7,14 +7,16 @@ set -euo pipefail
 web=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$web")
 
-# Debian's packages: the main project's build needs, em++ and the browser.
-"$root/scripts/setup-debian.sh" emscripten chromium
+# Debian's packages: the main project's build needs, em++, the browser, and Python for serve.py.
+"$root/scripts/setup-debian.sh" emscripten chromium python3
 
 # The test's own packages, as the lock file names them; no browser is downloaded.
 (cd "$web/tests" && timeout 300 npm ci --no-audit --no-fund)
 
 timeout 900 "$web/build.sh"
-timeout 900 cmake --build "$root/build-web/host" --target calventirasto-snapshot -j"$(nproc)"
+timeout 900 cmake --build "$root/build-web/host" --target calventirasto-snapshot -j"${JOBS:-$(nproc)}"
 
+# One file at a time, so that the idle and first-frame figures are not measured under the
+# load of another file's browser.
 cd "$web/tests"
-timeout 600 node --test key_text.test.js page.test.js
+timeout 600 node --test --test-concurrency=1 key_text.test.js page.test.js touch.test.js links.test.js offline.test.js idle.test.js serving.test.js

@@ -1,6 +1,6 @@
-// The program in a web page: the viewer runs on the in-memory screen, and every key wait
-// presents that screen on the page's canvas and sleeps, which (through asyncify) hands control
-// back to the browser until the next turn. The page pushes key texts with pushKey.
+// The program in a web page. The viewer runs on the in-memory screen; when a key wait finds no
+// key, the screen is presented on the canvas if it changed, and the program suspends (asyncify)
+// until the page has a key for it: the page's own event resumes it, no timer polls.
 
 #include <emscripten.h>
 
@@ -8,25 +8,85 @@
 #include <string>
 #include <vector>
 
+#include "display/cp437.h"
 #include "display/keyboard.h"
 #include "display/palette.h"
 #include "display/screen.h"
+#include "keyscript/key_script.h"
+#include "keyscript/view_script.h"
 #include "program/main_loop.h"
 #include "viewer/viewer_state.h"
 
-namespace {
+// A named namespace, so that the build can list the host's functions among those that suspend.
+namespace web {
 
 using display::Screen;
 
-// About one display refresh: keys feel immediate and an idle page costs next to nothing.
-constexpr int keyWaitSleepMs = 16;
-
-// The page's half of the host lives in page.js; these only hand it the data.
+// The page's half of the host lives in page.js; these hand it the data or wait for it.
 EM_JS(void, showFrame, (const std::uint32_t* rgb, int pixelCount), {
     Module.showFrame(HEAPU32.subarray(rgb >> 2, (rgb >> 2) + pixelCount));
 });
-EM_JS(void, reportKeyWait, (int keysReceived), { Module.reachedKeyWait(keysReceived); });
-EM_JS(void, reportEnd, (int status), { Module.programEnded(status); });
+EM_JS(void, showText, (const char* utf8), { Module.showText(UTF8ToString(utf8)); });
+// Copies the page's next key text into `buffer` and gives its length; 0 when it has none.
+EM_JS(int, takePageKey, (char* buffer, int capacity), { return Module.takeKey(buffer, capacity); });
+EM_JS(void, suspendUntilKey, (), { return Asyncify.handleSleep((wakeUp) => Module.waitForKey(wakeUp)); });
+EM_JS(void, suspendUntilRestart, (int status), {
+    return Asyncify.handleSleep((wakeUp) => Module.programEnded(status, wakeUp));
+});
+EM_JS(int, linkedKeyScriptLength, (), { return lengthBytesUTF8(Module.linkedKeyScript); });
+EM_JS(void, copyLinkedKeyScript, (char* buffer, int capacity), {
+    stringToUTF8(Module.linkedKeyScript, buffer, capacity);
+});
+EM_JS(void, reportLinkError, (const char* utf8), { Module.linkRefused(UTF8ToString(utf8)); });
+
+// Queues the keys of `script` on `keyboard`, or none when the script cannot be read, telling
+// the page why. The only function that catches an exception (the build allows it by name, so
+// the rest pays nothing for them); C linkage keeps that name plain.
+extern "C" void queueKeyScript(display::Keyboard* keyboard, const char* script) {
+    try {
+        for (std::string& key : keyscript::parseKeyScript(script)) keyboard->push(std::move(key));
+    } catch (const keyscript::KeyScriptError& error) {
+        reportLinkError(error.what());
+    }
+}
+
+// The key script of the link the page was opened with (#keys=...), "" without one.
+std::string linkedKeyScript() {
+    std::string script(static_cast<std::size_t>(linkedKeyScriptLength()) + 1, '\0');
+    copyLinkedKeyScript(script.data(), static_cast<int>(script.size()));
+    script.pop_back();
+    return script;
+}
+
+void appendUtf8(std::string& text, char32_t c) {
+    if (c < 0x80) {
+        text += static_cast<char>(c);
+    } else if (c < 0x800) {
+        text += static_cast<char>(0xC0 | (c >> 6));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    } else {  // code page 437 shows nothing beyond the basic plane
+        text += static_cast<char>(0xE0 | (c >> 12));
+        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// The non-blank rows of the text layer, one a line, as a screen reader should hear them.
+std::string textLayer(const Screen& screen) {
+    const auto blank = [](std::uint8_t code) { return code == 0 || code == ' ' || code == 0xFF; };
+    std::string text;
+    for (int row = 1; row <= Screen::rows; ++row) {
+        int end = Screen::columns;
+        while (end > 0 && blank(screen.cell(row, end).code)) --end;
+        if (end == 0) continue;
+        for (int column = 1; column <= end; ++column) {
+            const std::uint8_t code = screen.cell(row, column).code;
+            appendUtf8(text, code == 0 ? U' ' : display::cp437ToUnicode[code]);
+        }
+        text += '\n';
+    }
+    return text;
+}
 
 class WebHost {
 public:
@@ -34,57 +94,74 @@ public:
     WebHost(const WebHost&) = delete;
     WebHost& operator=(const WebHost&) = delete;
 
+    // Queues the keys of `script` as if typed before the first key wait.
+    void queueScript(const std::string& script) { queueKeyScript(&keyboard_, script.c_str()); }
+
     int run() {
-        viewer::Viewer viewer{{}, screen_, keyboard_};
-        const int status = program::runViewer(viewer);
+        const int status = program::runViewer(viewer_);
         presentIfChanged();
         return status;
     }
 
-    void push(std::string keyText) {
-        keyboard_.push(std::move(keyText));
-        ++keysReceived_;
-    }
+    std::string viewScript() const { return keyscript::viewScript(viewer_.state); }
 
 private:
-    // A key wait found the queue empty: show the screen as it stands, tell the page every key
-    // it sent has been taken, and give the browser its turn.
+    // A key wait found the queue empty: show the screen as it stands and suspend until the
+    // page holds a key (at once when it already does), then take every key it holds.
     void idle() {
         presentIfChanged();
-        reportKeyWait(keysReceived_);
-        emscripten_sleep(keyWaitSleepMs);
+        suspendUntilKey();
+        char bytes[8];
+        for (int length; (length = takePageKey(bytes, sizeof bytes)) > 0;)
+            keyboard_.push(std::string(bytes, static_cast<std::size_t>(length)));
     }
 
+    // The change count says whether anything was drawn since the last frame shown.
     void presentIfChanged() {
-        if (screen_.pixels() == shownPixels_) return;
+        if (shownChangeCount_ == screen_.changeCount()) return;
         display::toRgb(screen_, rgb_.data());
         showFrame(rgb_.data(), static_cast<int>(rgb_.size()));
-        shownPixels_ = screen_.pixels();
+        shownChangeCount_ = screen_.changeCount();
+        std::string text = textLayer(screen_);
+        if (text != shownText_) showText(text.c_str());
+        shownText_ = std::move(text);
     }
 
     Screen screen_;
     display::Keyboard keyboard_{[this] { idle(); }};
+    viewer::Viewer viewer_{{}, screen_, keyboard_};
     std::vector<std::uint32_t> rgb_;
-    std::vector<std::uint8_t> shownPixels_;  // the screen as last presented; empty before the first
-    int keysReceived_ = 0;
+    std::uint64_t shownChangeCount_ = ~std::uint64_t{0};  // no frame shown yet
+    std::string shownText_;
 };
 
-// pushKey is called by the page between the program's turns, from no C++ caller that could
+// The page asks for the share link between the program's turns, from no C++ caller that could
 // hand it the host, so the running host is reachable only through this pointer.
 WebHost* runningHost = nullptr;
 
-}  // namespace
+}  // namespace web
 
-// The page's key texts: `length` bytes at `bytes` (a character, or 0 and a scan code).
-extern "C" EMSCRIPTEN_KEEPALIVE void pushKey(const char* bytes, int length) {
-    if (runningHost != nullptr && length > 0) runningHost->push(std::string(bytes, static_cast<std::size_t>(length)));
+using web::runningHost;
+using web::WebHost;
+
+// The shortest key script back to the view on the screen; "" when no program runs.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* currentViewScript() {
+    static std::string script;
+    script = runningHost != nullptr ? runningHost->viewScript() : "";
+    return script.c_str();
 }
 
+// The program runs until Q, then waits for the page's "Ricomincia" to start again in place.
+// Only the first run replays the link's keys.
 int main() {
-    WebHost host;
-    runningHost = &host;
-    const int status = host.run();
-    runningHost = nullptr;
-    reportEnd(status);
-    return status;
+    std::string script = web::linkedKeyScript();
+    for (;;) {
+        WebHost host;
+        if (!script.empty()) host.queueScript(script);
+        script.clear();
+        runningHost = &host;
+        const int status = host.run();
+        runningHost = nullptr;
+        web::suspendUntilRestart(status);
+    }
 }

@@ -1,4 +1,5 @@
-// Keyboard events to key texts, as the window gives them (app/key_text.cpp).
+// Keyboard events to key texts, as the window gives them (app/key_text.cpp), except the keys
+// a page leaves to its browser.
 const test = require("node:test");
 const assert = require("node:assert/strict");
 const fs = require("node:fs");
@@ -21,12 +22,10 @@ const cases = [
   ["ò", keyDown("ò"), [149]],
   ["ù", keyDown("ù"), [151]],
   ["the last byte, no-break space", keyDown("\u00a0"), [255]],
-  ["AltGr reported as Ctrl+Alt still types", keyDown("@", { ctrlKey: true, altKey: true }), [0x40]],
   // Keys that type control characters.
   ["Enter", keyDown("Enter"), [13]],
   ["Escape", keyDown("Escape"), [27]],
   ["Backspace", keyDown("Backspace"), [8]],
-  ["Tab", keyDown("Tab"), [9]],
   // Keys that type nothing: 0 and the scan code.
   ["Up", keyDown("ArrowUp"), [0, 72]],
   ["Down", keyDown("ArrowDown"), [0, 80]],
@@ -35,14 +34,26 @@ const cases = [
   ["Home", keyDown("Home"), [0, 71]],
   ["Delete", keyDown("Delete"), [0, 83]],
   ["F1", keyDown("F1"), [0, 59]],
+  ["F4", keyDown("F4"), [0, 62]],
+  ["F7", keyDown("F7"), [0, 65]],
   ["F10", keyDown("F10"), [0, 68]],
-  // No key text.
-  ["F11, past the ten", keyDown("F11"), null],
+  // The browser's keys: no key text.
+  ["Tab, which moves the focus", keyDown("Tab"), null],
+  ["Shift+Tab", keyDown("Tab", { shiftKey: true }), null],
+  ["F5, reload", keyDown("F5"), null],
+  ["F6, the address bar", keyDown("F6"), null],
+  ["F11, full screen", keyDown("F11"), null],
+  ["F12, the developer tools", keyDown("F12"), null],
+  ["Alt+Q", keyDown("q", { altKey: true }), null],
+  ["Alt+Left, back", keyDown("ArrowLeft", { altKey: true }), null],
+  ["Ctrl+Alt, also AltGr on some systems", keyDown("@", { ctrlKey: true, altKey: true }), null],
+  ["Ctrl+R, reload", keyDown("r", { ctrlKey: true }), null],
+  ["Ctrl+Enter", keyDown("Enter", { ctrlKey: true }), null],
+  // No key text either.
   ["a modifier alone", keyDown("Shift"), null],
   ["a dead key", keyDown("Dead"), null],
   ["a character the code page lacks", keyDown("€"), null],
   ["a character outside the basic plane", keyDown("😀"), null],
-  ["a Ctrl shortcut, left to the browser", keyDown("r", { ctrlKey: true }), null],
   ["a Meta shortcut", keyDown("c", { metaKey: true }), null],
   ["input being composed", keyDown("a", { isComposing: true }), null],
   ["an object property name is no key", keyDown("toString"), null],

@@ -1,36 +1,24 @@
-// Serves one folder's files on 127.0.0.1 at a free port, as the page is served for real.
-const http = require("node:http");
-const fs = require("node:fs");
+// The built page served by web/serve.py, the server serve.sh runs, on a free port of 127.0.0.1.
+const { spawn } = require("node:child_process");
 const path = require("node:path");
+const readline = require("node:readline");
 
-const contentTypes = {
-  ".html": "text/html; charset=utf-8",
-  ".js": "text/javascript; charset=utf-8",
-  ".wasm": "application/wasm",
-};
+const serveScript = path.resolve(__dirname, "../../serve.py");
 
-// Resolves to { url, close() }.
+// Resolves to { url, close() } once the server listens.
 function serveFolder(folder) {
-  const server = http.createServer((request, response) => {
-    const name = new URL(request.url, "http://localhost").pathname.replace(/^\/$/, "/index.html");
-    const file = path.join(folder, path.normalize(name));
-    const type = contentTypes[path.extname(file)];
-    if (!file.startsWith(folder + path.sep) || !type || !fs.existsSync(file)) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, { "Content-Type": type, "Cache-Control": "no-store" });
-    fs.createReadStream(file).pipe(response);
-  });
+  const server = spawn("python3", [serveScript, "--port", "0", folder], { stdio: ["ignore", "pipe", "inherit"] });
   return new Promise((resolve, reject) => {
     server.once("error", reject);
-    server.listen(0, "127.0.0.1", () => {
+    server.once("exit", (code) => reject(new Error(`serve.py ended with status ${code}`)));
+    readline.createInterface({ input: server.stdout }).once("line", (url) => {
       resolve({
-        url: `http://127.0.0.1:${server.address().port}/`,
-        close: () => {
-          server.closeAllConnections();
-          return new Promise((done) => server.close(done));
-        },
+        url,
+        close: () =>
+          new Promise((done) => {
+            server.once("exit", done);
+            server.kill();
+          }),
       });
     });
   });

@@ -30,7 +30,6 @@ const namedKeys = {
   "<Right>": "ArrowRight",
   "<Enter>": "Enter",
   "<Esc>": "Escape",
-  "<Tab>": "Tab",
   "<Backspace>": "Backspace",
 };
 
@@ -44,18 +43,43 @@ function pressedKey(word) {
   throw new Error(`no key for the key script word ${word}`);
 }
 
+// Installed before the page's own scripts: counts every timer and animation frame callback
+// that runs, and every Content-Security-Policy violation.
+function watchPage() {
+  const watched = { timerCallbacks: 0, violations: [] };
+  window.pageWatch = watched;
+  const counted = (callback) =>
+    typeof callback === "function"
+      ? function (...args) {
+          ++watched.timerCallbacks;
+          return callback.apply(this, args);
+        }
+      : callback;
+  for (const name of ["setTimeout", "setInterval", "requestAnimationFrame", "requestIdleCallback"]) {
+    const original = window[name];
+    if (original) window[name] = (callback, ...rest) => original.call(window, counted(callback), ...rest);
+  }
+  document.addEventListener("securitypolicyviolation", (event) => watched.violations.push(`${event.violatedDirective} ${event.blockedURI}`));
+}
+
 class ViewerPage {
-  constructor(page) {
+  constructor(page, ownsContext) {
     this.page = page;
+    this.ownsContext = ownsContext;
     this.errors = [];
     page.on("pageerror", (error) => this.errors.push(error));
   }
 
-  // A new page, once the program waits for its first key.
-  static async open(browser, url, viewport = { width: 1024, height: 768 }) {
-    const viewer = new ViewerPage(await browser.newPage({ viewport }));
-    await viewer.page.goto(url);
-    await viewer.waitForStart();
+  // A new page at `url`, once the program waits for its first key (unless `wait` is false):
+  // of `owner`'s own context when it is a browser, else of the context `owner` (which keeps its
+  // own viewport).
+  static async open(owner, url, { viewport = { width: 1024, height: 768 }, wait = true } = {}) {
+    const ownsContext = typeof owner.newContext === "function";
+    const page = ownsContext ? await owner.newPage({ viewport }) : await owner.newPage();
+    await page.addInitScript(watchPage);
+    const viewer = new ViewerPage(page, ownsContext);
+    await page.goto(url);
+    if (wait) await viewer.waitForStart();
     return viewer;
   }
 
@@ -67,23 +91,41 @@ class ViewerPage {
     return this.page.evaluate(() => ({ ...window.calventirasto }));
   }
 
-  // Presses the key of a key script word and waits until the program has taken it and waits
-  // for the next key, or has ended.
-  async press(word) {
-    const sent = (await this.progress()).keysSent;
-    await this.page.keyboard.press(pressedKey(word));
-    await this.page.waitForFunction(
+  // Waits until the program has taken `count` keys and waits for the next, or has ended.
+  waitForKeysTaken(count) {
+    return this.page.waitForFunction(
       (expected) => {
         const p = window.calventirasto;
         return p.keysSent === expected && (p.keysTaken === expected || p.state === "ended");
       },
-      sent + 1,
+      count,
       { timeout: waitTimeoutMs },
     );
   }
 
+  // Gives the program one key with `give` (a key press, a tap) and waits until it has taken
+  // it and waits for the next key, or has ended.
+  async deliver(give) {
+    const sent = (await this.progress()).keysSent;
+    await give();
+    await this.waitForKeysTaken(sent + 1);
+  }
+
+  press(word) {
+    return this.deliver(() => this.page.keyboard.press(pressedKey(word)));
+  }
+
   async pressAll(keyScript) {
     for (const word of keyScriptWords(keyScript)) await this.press(word);
+  }
+
+  // The text the screen reader's live region holds, a line a row.
+  screenText() {
+    return this.page.evaluate(() => [...document.getElementById("screen-text").children].map((row) => row.textContent));
+  }
+
+  watched() {
+    return this.page.evaluate(() => ({ ...window.pageWatch }));
   }
 
   // The canvas's 640x350 backing pixels as RGBA.
@@ -100,8 +142,8 @@ class ViewerPage {
   }
 
   close() {
-    return this.page.close();
+    return this.ownsContext ? this.page.context().close() : this.page.close();
   }
 }
 
-module.exports = { launchBrowser, ViewerPage };
+module.exports = { launchBrowser, ViewerPage, keyScriptWords, pressedKey, waitTimeoutMs };
