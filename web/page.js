@@ -30,6 +30,13 @@ const webPage = (() => {
   let resumeProgram = null; // set while the program waits for a key
   let restartProgram = null; // set while it waits for "Ricomincia"
 
+  // Blocks stay crisp at 640 device pixels across and more; below that, nearest neighbour would
+  // drop whole pixel columns and rows (thin strokes of the letters vanish), so smooth instead.
+  new ResizeObserver(([entry]) => {
+    const across = Math.round(entry.contentRect.width * devicePixelRatio);
+    canvas.style.imageRendering = across < canvas.width ? "auto" : "";
+  }).observe(canvas);
+
   function showMessage(text) {
     message.textContent = text;
     message.hidden = text === "";

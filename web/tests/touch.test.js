@@ -64,3 +64,14 @@ test("a swipe from the left edge, or across the screen, neither navigates, scrol
   assert.equal(frameDifference(snapshotFrame(snapshotTool, ""), await viewer.frame()), null);
   await context.close();
 });
+
+test("the screen stays crisp where it has 640 device pixels across, and is smoothed where it has fewer", async () => {
+  for (const [deviceScaleFactor, expected] of [[3, "pixelated"], [1, "auto"]]) {
+    const context = await session.browser.newContext({ ...phone, deviceScaleFactor });
+    const viewer = await ViewerPage.open(context, session.server.url);
+    const rendering = () => viewer.page.evaluate(() => getComputedStyle(document.getElementById("screen")).imageRendering);
+    await viewer.page.waitForFunction((want) => getComputedStyle(document.getElementById("screen")).imageRendering === want, expected, { timeout: 5000 }).catch(() => {});
+    assert.equal(await rendering(), expected, `at a device pixel ratio of ${deviceScaleFactor}`);
+    await context.close();
+  }
+});
