@@ -67,6 +67,7 @@ Window::Video::Video() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // The ending signals are the signal watcher's.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    handleX11Errors();
     skipUnreachableWayland();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) fail("SDL_Init");
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -88,7 +89,8 @@ Window::Window(const WindowOptions& options) {
     // Set before the window is shown, so that the window manager has them from the start.
     SDL_SetWindowMinimumSize(window_.get(), minimumSize.w, minimumSize.h);
     setWindowIcon(window_.get());
-    handleX11Errors(window_.get());
+    // X's own events, to see the window destroyed by another program.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     signalEvent_ = SDL_RegisterEvents(1);
     if (signalEvent_ != static_cast<Uint32>(-1)) signals_.setWakeEvent(signalEvent_);
     SDL_ShowWindow(window_.get());
@@ -157,7 +159,7 @@ SDL_Surface* Window::stagingFor(const SDL_Surface& surface) {
 }
 
 void Window::handle(const SDL_Event& event, KeyTextCollector& keyTexts, const Screen& screen) {
-    if (event.type == signalEvent_) throw EndedBySignal{signals_.received()};
+    if (event.type == signalEvent_ && signals_.received() != 0) throw EndedBySignal{signals_.received()};
     switch (event.type) {
         case SDL_QUIT: throw WindowClosed{};
         case SDL_WINDOWEVENT:

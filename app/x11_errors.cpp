@@ -35,12 +35,9 @@ bool x11Info(SDL_Window* window, SDL_SysWMinfo& info) {
 
 }  // namespace
 
-void handleX11Errors(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    if (!x11Info(window, info)) return;
+void handleX11Errors() {
     XSetIOErrorHandler(onConnectionLost);
     XSetErrorHandler(onError);
-    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
 bool isWindowDestroyed(const SDL_Event& event, SDL_Window* window) {

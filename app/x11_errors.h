@@ -10,7 +10,9 @@
 
 namespace app {
 
-void handleX11Errors(SDL_Window* window);
+// Installs the handlers; called before SDL starts, so that SDL's own handler passes errors on to
+// them and puts them back, not Xlib's, when it shuts down.
+void handleX11Errors();
 
 // Whether `event` is X's notice that `window` was destroyed; SDL passes X's events on only
 // after SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE).
