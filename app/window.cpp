@@ -1,5 +1,6 @@
 #include "window.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <string>

@@ -1,5 +1,5 @@
 #pragma once
-// How the window meets the X server's failures, when SDL drives X11 (nothing otherwise):
+// How the window meets the X server's failures when SDL drives X11 (other drivers never call Xlib):
 // - a lost connection prints one line "calventirasto: ..." and ends the program at once with
 //   status 1, in place of Xlib's many lines;
 // - errors about a window that no longer exists are ignored: another program destroyed the

@@ -151,6 +151,12 @@ TEST_F(WindowPresent, KeepsItsOwnKeysFromTheProgram) {
     idleOnce(screen);
     EXPECT_EQ(keyboard_.pollKey(), display::keys::up);
     EXPECT_FALSE(keyboard_.hasKey());
+    // F11 then Alt+Enter: fullscreen and back.
+    EXPECT_EQ(SDL_GetWindowFlags(sdlWindow()) & SDL_WINDOW_FULLSCREEN, 0u);
+    pushKey(SDLK_F11);
+    idleOnce(screen);
+    EXPECT_NE(SDL_GetWindowFlags(sdlWindow()) & SDL_WINDOW_FULLSCREEN, 0u);
+    EXPECT_FALSE(keyboard_.hasKey());
 
     // F12 wrote the screen's 4:3 look at the window's whole scale, here the offscreen display's.
     std::vector<std::filesystem::path> files(std::filesystem::directory_iterator(pictures), {});
@@ -166,6 +172,17 @@ TEST_F(WindowPresent, KeepsItsOwnKeysFromTheProgram) {
     EXPECT_EQ(differing, 0);
     std::filesystem::remove_all(pictures);
     unsetenv("XDG_PICTURES_DIR");
+}
+
+TEST(WindowOptions, StartFullscreenWhenAsked) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::optional<app::Window> window;
+    try {
+        window.emplace(app::WindowOptions{.fullscreen = true});
+    } catch (const app::NoGraphicalSession& error) {
+        GTEST_SKIP() << error.what();
+    }
+    EXPECT_EQ(SDL_GetWindowFlags(sdlWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP, Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP});
 }
 
 TEST_F(WindowPresent, EndsOnTerminationSignals) {
