@@ -145,6 +145,18 @@ static void drain(double ms) {
     }
 }
 
+/* Pixels that are not black, counted up to `enough`: a quick look, so that a black damage does
+ * not hold up the next one. */
+static long lit_pixels(const XImage *image, long enough) {
+    if (image->bits_per_pixel != 32) fail("the probe reads 32-bit screens only");
+    long lit = 0;
+    for (int y = 0; y < image->height && lit < enough; ++y) {
+        const unsigned int *row = (const unsigned int *)(image->data + (long)y * image->bytes_per_line);
+        for (int x = 0; x < image->width; ++x) lit += (row[x] & 0xFFFFFF) != 0;
+    }
+    return lit;
+}
+
 static int compare_doubles(const void *a, const void *b) {
     const double x = *(const double *)a, y = *(const double *)b;
     return (x > y) - (x < y);
@@ -191,14 +203,15 @@ int main(int argc, char **argv) {
         const double at = now_ms();
         XDamageSubtract(dpy, damage, None, None);
         XShmGetImage(dpy, window, image, 0, 0, AllPlanes);
-        long lit = 0;
-        for (int y = 0; y < image->height; y += 1)
-            for (int x = 0; x < image->width; ++x) lit += (XGetPixel(image, x, y) & 0xFFFFFF) != 0;
-        if (lit >= 500) first_frame = at - started;
+        if (lit_pixels(image, 500) >= 500) first_frame = at - started;
+    }
+    if (getenv("PROBE_FIRST_FRAME_ONLY")) {
+        printf("first_frame_ms %.1f\n", first_frame);
+        kill(pid, SIGKILL);
+        waitpid(pid, NULL, 0);
+        return 0;
     }
     drain(1000);
-    long created_after = 0;
-    (void)created_after;
 
     const long threads = proc_field(pid, "status", "Threads:");
     int library_count, gl;
