@@ -9,10 +9,13 @@ SignalWatcher::SignalWatcher() {
     sigemptyset(&endingSignals_);
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&endingSignals_, signal);
     pthread_sigmask(SIG_BLOCK, &endingSignals_, nullptr);
-    thread_ = std::thread([this] { watch(); });
 }
 
 SignalWatcher::~SignalWatcher() { stop(); }
+
+void SignalWatcher::start(unsigned wakeEvent) {
+    if (!thread_.joinable()) thread_ = std::thread([this, wakeEvent] { watch(wakeEvent); });
+}
 
 void SignalWatcher::stop() {
     if (!thread_.joinable()) return;
@@ -22,18 +25,15 @@ void SignalWatcher::stop() {
     thread_.join();
 }
 
-void SignalWatcher::watch() {
+void SignalWatcher::watch(unsigned wakeEvent) {
     for (;;) {
         int signal = 0;
         if (sigwait(&endingSignals_, &signal) != 0 || stopping_.load()) return;
         int none = 0;
         received_.compare_exchange_strong(none, signal);
-        // Until SDL has started there is no wait to wake: the window looks at received() first.
-        if (const unsigned type = wakeEvent_.load(); type != 0) {
-            SDL_Event event{};
-            event.type = type;
-            SDL_PushEvent(&event);
-        }
+        SDL_Event event{};
+        event.type = wakeEvent;
+        SDL_PushEvent(&event);
     }
 }
 

@@ -22,20 +22,22 @@ public:
     SignalWatcher(const SignalWatcher&) = delete;
     SignalWatcher& operator=(const SignalWatcher&) = delete;
 
-    // The first ending signal received, or 0.
-    int received() const { return received_.load(); }
-    // The SDL event type the watcher pushes when a signal arrives (0 before SDL is started).
-    void setWakeEvent(unsigned eventType) { wakeEvent_.store(eventType); }
+    // Starts the watching thread, which pushes an SDL event of `wakeEvent` for each signal; one
+    // that came before waits for it. Started once SDL is up: until then the process is
+    // single-threaded, which keeps Xlib's reading of its locale files free of stdio locks.
+    void start(unsigned wakeEvent);
     // Ends the watching thread, so that nothing is pushed while SDL shuts down; the signals stay
     // blocked until the program ends.
     void stop();
 
+    // The first ending signal received, or 0.
+    int received() const { return received_.load(); }
+
 private:
-    void watch();
+    void watch(unsigned wakeEvent);
 
     sigset_t endingSignals_;
     std::atomic<int> received_{0};
-    std::atomic<unsigned> wakeEvent_{0};
     std::atomic<bool> stopping_{false};
     std::thread thread_;
 };

@@ -92,10 +92,10 @@ Window::Window(const WindowOptions& options) {
     setWindowIcon(window_.get());
     // X's own events, to see the window destroyed by another program.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-    signalEvent_ = SDL_RegisterEvents(1);
-    if (signalEvent_ != static_cast<Uint32>(-1)) signals_.setWakeEvent(signalEvent_);
     SDL_ShowWindow(window_.get());
     SDL_StartTextInput();
+    signalEvent_ = SDL_RegisterEvents(1);
+    if (signalEvent_ != static_cast<Uint32>(-1)) signals_.start(signalEvent_);
 }
 
 Window::~Window() { signals_.stop(); }

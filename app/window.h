@@ -85,7 +85,7 @@ private:
     void toggleFullscreen();
     void saveScreenshot(const display::Screen& screen) const;
 
-    SignalWatcher signals_;  // first: the signals are blocked before SDL starts any thread
+    SignalWatcher signals_;  // first: the signals are blocked before SDL could start a thread
     Video video_;
     std::unique_ptr<SDL_Window, Destroyer<SDL_DestroyWindow>> window_;
     std::unique_ptr<SDL_Surface, Destroyer<SDL_FreeSurface>> staging_;  // for surfaces not 32-bit
