@@ -23,7 +23,8 @@ void showIllegalCall(app::Window& window, display::Screen& screen, const display
     display::Keyboard keyboard;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     try {
-        while (!keyboard.hasKey() && std::chrono::steady_clock::now() < deadline) window.idle(screen, keyboard);
+        while (!keyboard.hasKey() && std::chrono::steady_clock::now() < deadline)
+            window.idleUntil(screen, keyboard, deadline);
     } catch (const app::WindowClosed&) {
     }
 }
@@ -56,6 +57,8 @@ int main(int argc, char** argv) {
         app::ScriptedKeys script{commandLine.start->keys};
         app::Window window{app::WindowOptions{.fullscreen = commandLine.start->fullscreen}};
         return runInWindow(window, script);
+    } catch (const app::EndedBySignal& ended) {
+        return ended.exitStatus();
     } catch (const app::NoGraphicalSession&) {
         std::cerr << "calventirasto: serve una sessione grafica (nessun display disponibile)\n";
     } catch (const std::exception& error) {

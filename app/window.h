@@ -1,13 +1,22 @@
 #pragma once
 // The real window: shows the in-memory screen and turns its key events into key texts.
 // The only place the program yields is `idle`, which a key wait calls after an empty poll.
+//
+// It presents through SDL's window surface: one window, no renderer, no GL, the picture made
+// by the display services' scaler, so it equals the snapshot tool's window image at any size.
+// F11 and Alt+Enter toggle fullscreen and F12 saves a screenshot; the program never sees them.
 
 #include <SDL.h>
 
+#include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
-#include <vector>
+
+#include "display/picture_scaler.h"
+#include "signal_watcher.h"
 
 namespace display {
 class Screen;
@@ -18,8 +27,8 @@ namespace app {
 
 class KeyTextCollector;
 
-// Thrown by `idle` when the user closes the window: it unwinds the program's loops up to
-// main, which ends like Q does, with status 0.
+// Thrown by `idle` when the user closes the window, or another program destroys it: it unwinds
+// the program's loops up to main, which ends like Q does, with status 0.
 struct WindowClosed {};
 
 // There is no display to open a window on (or SDL found only one that shows nothing).
@@ -35,12 +44,18 @@ struct WindowOptions {
 
 class Window {
 public:
-    explicit Window(WindowOptions options = {});  // throws NoGraphicalSession
+    explicit Window(const WindowOptions& options = {});  // throws NoGraphicalSession
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
 
     // Presents the screen if it changed since it was last shown (or the window needs it
-    // redrawn), sleeps until events arrive or a short timeout passes, and pushes the key
-    // texts of all pending key events on the keyboard.
+    // redrawn), sleeps until events arrive, and pushes the key texts of all pending key events
+    // on the keyboard. Throws WindowClosed, or EndedBySignal after SIGINT, SIGTERM or SIGHUP.
     void idle(const display::Screen& screen, display::Keyboard& keyboard);
+    // The same, but sleeps no later than `deadline`.
+    void idleUntil(const display::Screen& screen, display::Keyboard& keyboard,
+                   std::chrono::steady_clock::time_point deadline);
 
 private:
     // SDL's video subsystem, shut down last.
@@ -54,16 +69,31 @@ private:
     struct Destroyer {
         void operator()(auto* resource) const { destroy(resource); }
     };
+    // The scaler and colours for the window surface as it is now; made again when it changes.
+    struct SurfaceScaler {
+        int width, height;
+        std::uint32_t format;
+        display::PictureScaler scaler;
+        std::array<std::uint32_t, 16> colours;
+    };
 
+    void wait(const display::Screen& screen, display::Keyboard& keyboard, int timeoutMs);
     void present(const display::Screen& screen);
-    void handle(const SDL_Event& event, KeyTextCollector& keyTexts);
+    const SurfaceScaler& scalerFor(const SDL_Surface& target);
+    SDL_Surface* stagingFor(const SDL_Surface& surface);
+    void handle(const SDL_Event& event, KeyTextCollector& keyTexts, const display::Screen& screen);
+    bool handleWindowKey(const SDL_KeyboardEvent& key, const display::Screen& screen);
+    void toggleFullscreen();
+    void saveScreenshot(const display::Screen& screen) const;
 
+    SignalWatcher signals_;  // first: the signals are blocked before SDL could start a thread
     Video video_;
     std::unique_ptr<SDL_Window, Destroyer<SDL_DestroyWindow>> window_;
-    std::unique_ptr<SDL_Renderer, Destroyer<SDL_DestroyRenderer>> renderer_;
-    std::unique_ptr<SDL_Texture, Destroyer<SDL_DestroyTexture>> texture_;
-    std::vector<std::uint32_t> rgb_;
-    std::vector<std::uint8_t> shownPixels_;  // the screen as last presented
+    std::unique_ptr<SDL_Surface, Destroyer<SDL_FreeSurface>> staging_;  // for surfaces not 32-bit
+    std::optional<SurfaceScaler> surfaceScaler_;
+    Uint32 signalEvent_ = static_cast<Uint32>(-1);  // the event type of the signal watcher's wake-up
+    const display::Screen* shownScreen_ = nullptr;  // the screen as last presented, and its change count
+    std::uint64_t shownChangeCount_ = 0;
     bool mustRedraw_ = true;
 };
 

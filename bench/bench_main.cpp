@@ -11,6 +11,8 @@ const std::vector<bench::TableRow> table{
      "Baseline/FillDrawingBand", 2.0},
     {"Screen to RGB, 640×350", "ToRgb/WholeScreen", "Copy of 224,000 32-bit pixels",
      "Baseline/CopyWholeScreenOfPixels", 2.0},
+    {"The window's picture, 1280×960, from the screen", "Scale/To1280x960", "Fill of 1,228,800 32-bit pixels",
+     "Baseline/Fill1280x960", 4},
     {"Line (-30000,-30000)–(30000,30000)", "Line/EndsFarOffScreen", "Its visible part (0,0)–(349,349)",
      "Line/VisiblePartOnly", 1.5},
     {"Editor: one pass (erase and draw the gizmo)", "Editor/OnePass"},

@@ -3,6 +3,7 @@ add_executable(calventirasto_app_tests
   key_mapping_test.cpp
   window_size_test.cpp
   video_driver_test.cpp
+  pictures_folder_test.cpp
 )
 target_link_libraries(calventirasto_app_tests PRIVATE calventirasto_keys GTest::gtest_main)
 gtest_discover_tests(calventirasto_app_tests NO_PRETTY_VALUES)
@@ -16,3 +17,8 @@ gtest_discover_tests(calventirasto_command_line_tests DISCOVERY_TIMEOUT 30 NO_PR
 # The real binary without any display: --help, --version and every mistake still answer.
 add_test(NAME calventirasto_command_line_without_display
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/command_line_without_display.sh $<TARGET_FILE:calventirasto> ${PROJECT_VERSION})
+
+# The window's present and its own keys, through SDL's offscreen driver.
+add_executable(calventirasto_window_tests window_present_test.cpp screenshot_test.cpp)
+target_link_libraries(calventirasto_window_tests PRIVATE calventirasto_window calventirasto_snapshot GTest::gtest_main)
+gtest_discover_tests(calventirasto_window_tests NO_PRETTY_VALUES)

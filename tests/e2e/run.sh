@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Runs the end-to-end tests in a real window under Xvfb; installs what they need when root.
+# Runs the end-to-end tests in a real window under Xvfb (and openbox); installs what they need
+# when root. BUILD_DIR picks the build, e.g. build-sanitize for the sanitizer build.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 scripts/setup-debian.sh xvfb xdotool imagemagick python3-xlib openbox
 build=${BUILD_DIR:-build}
 cmake -S . -B "$build" >/dev/null
-cmake --build "$build" -j"$(nproc)" --target calventirasto calventirasto-snapshot >/dev/null
+cmake --build "$build" -j"$(nproc)" --target calventirasto calventirasto-snapshot calventirasto_icons >/dev/null
 # The system python, where Debian's python3-xlib lives.
 status=0
-timeout 900 /usr/bin/python3 tests/e2e/window_test.py "$build/app/calventirasto" "$build/tools/snapshot/calventirasto-snapshot" || status=1
+timeout 900 /usr/bin/python3 tests/e2e/window_test.py "$build/app/calventirasto" \
+  "$build/tools/snapshot/calventirasto-snapshot" "$build/tools/icon/hicolor/64x64/apps/calventirasto.png" || status=1
 timeout 300 /usr/bin/python3 tests/e2e/start_options_test.py "$build/app/calventirasto" "$build/tools/snapshot/calventirasto-snapshot" || status=1
 exit $status

@@ -3,13 +3,17 @@
 
 Each case starts the viewer, types keys with xdotool, captures the window with ImageMagick's
 import, samples the letterboxed 4:3 picture back to 640x350 at pixel centres, and requires it
-to equal, pixel for pixel, the snapshot tool's image for the same keys. Also checked: how the
-program ends (Q, closing the window from every screen, no display), and what waiting costs.
+to equal, pixel for pixel, the snapshot tool's image for the same keys. The whole window is
+compared with the snapshot tool's --window picture at many sizes. Also checked: how the program
+ends (Q, closing the window from every screen and at once, another program destroying it, a lost
+X server, signals, no display), a broken GL driver, what waiting costs, and under openbox the
+window's habits: fullscreen keys, minimum size, icon and F12 screenshots.
 
-Usage: window_test.py VIEWER SNAPSHOT_TOOL
+Usage: window_test.py VIEWER SNAPSHOT_TOOL ICON_PNG
 """
 
 import os
+import signal
 import shutil
 import subprocess
 import sys
@@ -46,28 +50,43 @@ class Failure(Exception):
     pass
 
 
-class Session:
-    """One Xvfb server and the processes started on it, all ended by pid."""
+SCREEN_SIZE = (1600, 1200)
 
-    def __init__(self, viewer, snapshot_tool, work):
+
+def start_xvfb():
+    """An Xvfb server of its own: the process and its display name."""
+    read_fd, write_fd = os.pipe()
+    xvfb = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % SCREEN_SIZE, "-nolisten", "tcp"],
+        pass_fds=[write_fd], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    with os.fdopen(read_fd) as f:
+        number = f.readline().strip()
+    if not number:
+        raise Failure("Xvfb did not start")
+    return xvfb, ":" + number
+
+
+class Session:
+    """One Xvfb server, with openbox on it when asked, and the processes started on it, all
+    ended by pid."""
+
+    def __init__(self, viewer, snapshot_tool, work, window_manager=False):
         self.viewer, self.snapshot_tool, self.work = viewer, snapshot_tool, work
-        read_fd, write_fd = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1600x1200x24", "-nolisten", "tcp"],
-            pass_fds=[write_fd], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_fd)
-        with os.fdopen(read_fd) as f:
-            number = f.readline().strip()
-        if not number:
-            raise Failure("Xvfb did not start")
-        self.env = dict(os.environ, DISPLAY=":" + number)
+        self.xvfb, name = start_xvfb()
+        self.env = dict(os.environ, DISPLAY=name)
         self.env.pop("SDL_VIDEODRIVER", None)
-        self.x = xdisplay.Display(":" + number)
+        self.x = xdisplay.Display(name)
         self.processes = []
+        if window_manager:
+            self.processes.append(subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+            check = self.x.intern_atom("_NET_SUPPORTING_WM_CHECK")
+            wait_for(lambda: self.x.screen().root.get_full_property(check, X.AnyPropertyType), 10, "openbox")
         self.first_frame = self.snapshot("")
 
     def close(self):
-        for p in self.processes:
+        for p in reversed(self.processes):
             if p.poll() is None:
                 p.kill()
                 p.wait()
@@ -75,12 +94,21 @@ class Session:
         self.xvfb.terminate()
         self.xvfb.wait()
 
-    def start_viewer(self):
+    def launch(self, extra_env=None, display=None):
+        """Starts the viewer with its standard output and error kept in files."""
+        env = dict(self.env, **(extra_env or {}))
+        if display:
+            env["DISPLAY"] = display
+        out, err = tempfile.TemporaryFile(dir=self.work), tempfile.TemporaryFile(dir=self.work)
+        process = subprocess.Popen([self.viewer], env=env, stdout=out, stderr=err)
+        process.out_file, process.err_file = out, err
+        self.processes.append(process)
+        return process
+
+    def start_viewer(self, extra_env=None):
         """Starts the viewer and waits, as a user would, until its first frame is shown."""
         started = time.monotonic()
-        process = subprocess.Popen([self.viewer], env=self.env, stdout=subprocess.DEVNULL,
-                                   stderr=tempfile.TemporaryFile(dir=self.work))
-        self.processes.append(process)
+        process = self.launch(extra_env)
         window = self.run("xdotool", "search", "--sync", "--onlyvisible", "--name", WINDOW_TITLE).split()[0]
         wait_for(lambda: self.capture(window) == self.first_frame, 10, "the first frame")
         return process, window, time.monotonic() - started
@@ -89,25 +117,32 @@ class Session:
         return subprocess.run(command, env=self.env, check=True, capture_output=True, text=True,
                               timeout=20).stdout
 
-    def type_keys(self, window, script):
+    def type_keys(self, window, script, focused=False):
+        """Types the words of a key script (or xdotool key names) into the window; with `focused`,
+        as a keyboard does, to the window that has the focus."""
         for word in script.split():
             key = XDOTOOL_KEYS.get(word, word)
             if len(key) == 1 and key.isupper():
                 key = "shift+" + key.lower()
             # A key that ends the program closes the window before xdotool is done with it, and
             # xdotool then leaves the key held down, repeating into the next viewer: release it.
-            result = subprocess.run(["xdotool", "key", "--window", window, key], env=self.env, capture_output=True,
+            target = [] if focused else ["--window", window]
+            result = subprocess.run(["xdotool", "key"] + target + [key], env=self.env, capture_output=True,
                                     timeout=20)
             if result.returncode != 0:
                 subprocess.run(["xdotool", "keyup", key], env=self.env, capture_output=True, timeout=20)
             time.sleep(0.05)
 
-    def capture(self, window):
-        """The window's picture reduced to 640x350 RGB bytes, sampled at pixel centres."""
+    def capture_whole(self, window):
+        """The whole window's picture: its width, its height and its RGB bytes."""
         png = os.path.join(self.work, "capture.png")
         self.run("import", "-window", window, png)
         w, h = map(int, self.run("identify", "-format", "%w %h", png).split())
-        raw = subprocess.run(["convert", png, "-depth", "8", "rgb:-"], check=True, capture_output=True).stdout
+        return w, h, rgb_bytes(png)
+
+    def capture(self, window):
+        """The window's picture reduced to 640x350 RGB bytes, sampled at pixel centres."""
+        w, h, raw = self.capture_whole(window)
         rx, ry, rw, rh = letterbox(w, h)
         out = bytearray()
         for y in range(HEIGHT):
@@ -119,15 +154,27 @@ class Session:
                 out += raw[i:i + 3]
         return bytes(out)
 
-    def snapshot(self, script):
+    def snapshot(self, script, *options):
+        """The snapshot tool's RGB bytes of the last screen of `script`, with its options."""
         out = tempfile.mkdtemp(dir=self.work)
-        subprocess.run([self.snapshot_tool, "--keys", script, "--out", out, "--last"], check=False,
+        subprocess.run([self.snapshot_tool, "--keys", script, "--out", out, "--last", *options], check=False,
                        capture_output=True, timeout=30)
         pngs = sorted(f for f in os.listdir(out) if f.endswith(".png"))
         if len(pngs) != 1:
             raise Failure("the snapshot tool wrote %s for %r" % (pngs, script))
-        return subprocess.run(["convert", os.path.join(out, pngs[0]), "-depth", "8", "rgb:-"], check=True,
-                              capture_output=True).stdout
+        return rgb_bytes(os.path.join(out, pngs[0]))
+
+    def geometry(self, window):
+        g = self.x.create_resource_object("window", int(window)).get_geometry()
+        return g.width, g.height
+
+    def property(self, window, name):
+        w = self.x.create_resource_object("window", int(window))
+        return w.get_full_property(self.x.intern_atom(name), X.AnyPropertyType)
+
+    def is_fullscreen(self, window):
+        state = self.property(window, "_NET_WM_STATE")
+        return state is not None and self.x.intern_atom("_NET_WM_STATE_FULLSCREEN") in state.value
 
     def close_window(self, window):
         """Sends the delete request a window manager sends."""
@@ -137,6 +184,14 @@ class Session:
         event = protocol.event.ClientMessage(window=w, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
         w.send_event(event, event_mask=X.NoEventMask)
         self.x.flush()
+
+
+def rgb_bytes(png):
+    return subprocess.run(["convert", png, "-depth", "8", "rgb:-"], check=True, capture_output=True).stdout
+
+
+def differing_pixels(a, b):
+    return sum(a[i:i + 3] != b[i:i + 3] for i in range(0, min(len(a), len(b)), 3)) + abs(len(a) - len(b)) // 3
 
 
 def letterbox(w, h):
@@ -168,8 +223,13 @@ def wait_for(predicate, seconds, what):
 
 
 def error_output(process):
-    process.stderr.seek(0)
-    return process.stderr.read().decode(errors="replace").strip()
+    process.err_file.seek(0)
+    return process.err_file.read().decode(errors="replace").strip()
+
+
+def standard_output(process):
+    process.out_file.seek(0)
+    return process.out_file.read().decode(errors="replace").strip()
 
 
 def wait_exit(process, seconds):
@@ -179,9 +239,9 @@ def wait_exit(process, seconds):
         raise Failure("the viewer did not end within %s s" % seconds)
 
 
-def check_screen(session, script):
+def check_screen(session, script, extra_env=None):
     expected = session.snapshot(script)
-    process, window, _ = session.start_viewer()
+    process, window, _ = session.start_viewer(extra_env)
     session.type_keys(window, script)
     last = [b""]
 
@@ -260,30 +320,288 @@ def measure_idle(session, figures):
         raise Failure("waiting at the menu cost %.2f%% of a core" % (100 * used / elapsed))
 
 
-def main():
-    viewer, snapshot_tool = (os.path.abspath(p) for p in sys.argv[1:3])
-    work = tempfile.mkdtemp(prefix="calventirasto-e2e-")
-    session = Session(viewer, snapshot_tool, work)
-    passed = failed = 0
-    figures = {}
-    checks = [("screen: " + name, lambda script=script: check_screen(session, script)) for name, script in SCREEN_CASES]
-    checks += [
-        ("Q and q end with status 0 within a second", lambda: check_quit(session)),
-        ("closing the window ends with status 0 from every screen", lambda: check_close_from_every_screen(session)),
-        ("no display: one line and status 1", lambda: check_no_display(session)),
-        ("idle cost and start-up", lambda: measure_idle(session, figures)),
-    ]
+# Window sizes tried against the snapshot tool's --window picture: odd ones, both shapes, the
+# three that a scaler of another rounding got wrong, and the extremes of the screen.
+WINDOW_SIZES = [(880, 890), (1436, 456), (1001, 751), (640, 480), (641, 481), (643, 483), (1280, 960),
+                (1279, 959), (1281, 961), (1599, 1199), (1600, 1200), (701, 1111), (1111, 701), (999, 500),
+                (1023, 767), (1025, 769), (853, 480), (640, 1200), (1600, 481), (777, 777), (1366, 768),
+                (1440, 900), (1333, 999), (1234, 567)]
+SIZES_SCRIPT = "R R N"
+
+
+def check_sizes(session):
+    process, window, _ = session.start_viewer()
+    session.type_keys(window, SIZES_SCRIPT)
+    # import captures only what is on the screen: the largest sizes fill it from the corner.
+    session.run("xdotool", "windowmove", window, "0", "0")
+    wrong = []
+    for w, h in WINDOW_SIZES:
+        expected = session.snapshot(SIZES_SCRIPT, "--window", "%dx%d" % (w, h))
+        session.run("xdotool", "windowsize", window, str(w), str(h))
+        last = [None]
+
+        def matches():
+            last[0] = session.capture_whole(window)
+            return last[0][:2] == (w, h) and last[0][2] == expected
+
+        try:
+            wait_for(matches, 5, "%dx%d" % (w, h))
+        except Failure:
+            got_w, got_h, raw = last[0]
+            wrong.append("%dx%d: %s" % (w, h, "window %dx%d" % (got_w, got_h) if (got_w, got_h) != (w, h)
+                                        else "%d pixels differ" % differing_pixels(raw, expected)))
+    session.close_window(window)
+    wait_exit(process, 5)
+    if wrong:
+        raise Failure("; ".join(wrong))
+
+
+def check_close_at_once(session):
+    """A close sent the moment the first window is mapped is honoured, and it is the only window."""
+    watcher = xdisplay.Display(session.env["DISPLAY"])
+    root = watcher.screen().root
+    root.change_attributes(event_mask=X.SubstructureNotifyMask)
+    watcher.sync()
+    for attempt in range(10):
+        process = session.launch()
+        created = set()
+        deadline = time.monotonic() + 10
+        mapped = None
+        while mapped is None:
+            if time.monotonic() > deadline:
+                raise Failure("no window was mapped")
+            while watcher.pending_events():
+                event = watcher.next_event()
+                if event.type == X.CreateNotify:
+                    created.add(event.window.id)
+                elif event.type == X.MapNotify and mapped is None:
+                    mapped = event.window
+            time.sleep(0.001)
+        session.close_window(str(mapped.id))
+        status = wait_exit(process, 3)
+        while watcher.pending_events():
+            event = watcher.next_event()
+            if event.type == X.CreateNotify:
+                created.add(event.window.id)
+        if status != 0:
+            raise Failure("attempt %d: status %s: %s" % (attempt, status, error_output(process)))
+        if len(created) != 1:
+            raise Failure("attempt %d: %d windows were created" % (attempt, len(created)))
+    watcher.close()
+
+
+def check_destroyed_from_outside(session):
+    process, window, _ = session.start_viewer()
+    session.run("xdotool", "windowclose", window)
+    status = wait_exit(process, 3)
+    if status != 0 or error_output(process):
+        raise Failure("status %s, stderr %r" % (status, error_output(process)))
+
+
+def check_signals(session):
+    for number, expected in ((signal.SIGINT, 130), (signal.SIGTERM, 143), (signal.SIGHUP, 129)):
+        process, window, _ = session.start_viewer()
+        session.type_keys(window, "V")
+        time.sleep(0.2)
+        process.send_signal(number)
+        status = wait_exit(process, 3)
+        if status != expected or error_output(process):
+            raise Failure("%s: status %s (not %s), stderr %r" % (signal.Signals(number).name, status, expected,
+                                                                 error_output(process)))
+
+
+def check_lost_x_server(session):
+    """The X server killed under the viewer: one line, a failure status, within 3 s."""
+    xvfb, name = start_xvfb()
     try:
-        for name, check in checks:
-            try:
-                check()
-                passed += 1
-                print("ok     " + name, flush=True)
-            except (Failure, subprocess.SubprocessError) as e:
-                failed += 1
-                print("FAILED " + name + ": " + str(e), flush=True)
+        process = session.launch(display=name)
+        subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", WINDOW_TITLE],
+                       env=dict(session.env, DISPLAY=name), check=True, capture_output=True, timeout=20)
+        time.sleep(0.3)
+        xvfb.kill()
+        status = wait_exit(process, 3)
     finally:
-        session.close()
+        if xvfb.poll() is None:
+            xvfb.kill()
+        xvfb.wait()
+    lines = error_output(process).splitlines()
+    if status == 0 or len(lines) != 1 or not lines[0].startswith("calventirasto: "):
+        raise Failure("status %s, stderr %r" % (status, lines))
+
+
+def wake_ups(pid):
+    """Context switches of all the process's threads so far: each is a wake-up or a preemption."""
+    total = 0
+    for task in os.listdir("/proc/%d/task" % pid):
+        with open("/proc/%d/task/%s/status" % (pid, task)) as f:
+            for line in f:
+                if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                    total += int(line.split()[1])
+    return total
+
+
+def check_wake_ups(session, figures):
+    """Fewer than one wake-up a second at each kind of key wait."""
+    for name, script in (("menu", ""), ("editor", "V"), ("help page", "I"), ("diagram", "I x")):
+        process, window, _ = session.start_viewer()
+        session.type_keys(window, script)
+        time.sleep(0.5)
+        before = wake_ups(process.pid)
+        time.sleep(3)
+        per_second = (wake_ups(process.pid) - before) / 3
+        figures["wake-ups a second waiting at the " + name] = round(per_second, 2)
+        session.close_window(window)
+        wait_exit(process, 5)
+        if per_second >= 1:
+            raise Failure("%.2f wake-ups a second at the %s" % (per_second, name))
+
+
+def check_fullscreen_keys(session):
+    """F11 and Alt+Enter go fullscreen and back; the program sees neither."""
+    script = "V <Up>"
+    process, window, _ = session.start_viewer()
+    session.type_keys(window, script)
+    wait_for(lambda: session.capture(window) == session.snapshot(script), 5, "the editor")
+    windowed = session.geometry(window)
+    whole = session.snapshot(script, "--window", "%dx%d" % SCREEN_SIZE)
+    for key in ("F11", "alt+Return"):
+        session.type_keys(window, key, focused=True)
+        wait_for(lambda: session.is_fullscreen(window) and session.geometry(window) == SCREEN_SIZE, 5,
+                 "fullscreen after " + key)
+        wait_for(lambda: session.capture_whole(window)[2] == whole, 5, "the fullscreen picture after " + key)
+        session.type_keys(window, key, focused=True)
+        wait_for(lambda: not session.is_fullscreen(window) and session.geometry(window) == windowed, 5,
+                 "the window back after " + key)
+    # Enter would have left the editor: its screen must still be there, and take keys.
+    session.type_keys(window, "<Up>", focused=True)
+    wait_for(lambda: session.capture(window) == session.snapshot(script + " <Up>"), 5, "the editor unchanged")
+    session.close_window(window)
+    wait_exit(process, 5)
+
+
+def check_minimum_size(session):
+    process, window, _ = session.start_viewer()
+    session.type_keys(window, SIZES_SCRIPT)
+    session.run("xdotool", "windowsize", window, "1000", "400")
+    wait_for(lambda: session.geometry(window) == (1000, 480), 5, "1000x480 for 1000x400")
+    session.run("xdotool", "windowsize", window, "300", "200")
+    wait_for(lambda: session.geometry(window) == (640, 480), 5, "640x480 for 300x200")
+    expected = session.snapshot(SIZES_SCRIPT, "--window", "640x480")
+    wait_for(lambda: session.capture_whole(window)[2] == expected, 5, "the 640x480 picture")
+    session.close_window(window)
+    wait_exit(process, 5)
+
+
+def check_icon(session, icon_png):
+    """_NET_WM_ICON holds the generated icon, pixel for pixel."""
+    process, window, _ = session.start_viewer()
+    icon = session.property(window, "_NET_WM_ICON")
+    session.close_window(window)
+    wait_exit(process, 5)
+    if icon is None or len(icon.value) < 2:
+        raise Failure("no _NET_WM_ICON")
+    w, h = icon.value[0], icon.value[1]
+    expected = rgb_bytes(icon_png)
+    if len(expected) != 3 * w * h:
+        raise Failure("the icon is %dx%d, the generated one %d pixels" % (w, h, len(expected) // 3))
+    argb = icon.value[2:2 + w * h]
+    if any(p >> 24 != 0xFF for p in argb):
+        raise Failure("the icon is not opaque")
+    got = b"".join(bytes(((p >> 16) & 255, (p >> 8) & 255, p & 255)) for p in argb)
+    if got != expected:
+        raise Failure("%d icon pixels differ from %s" % (differing_pixels(got, expected), icon_png))
+
+
+def check_screenshot_key(session):
+    """F12 prints the path of a new PNG equal to the snapshot tool's picture; the program goes on."""
+    script = "R N"
+    pictures = os.path.join(session.work, "pictures", "not yet there")
+    process, window, _ = session.start_viewer({"XDG_PICTURES_DIR": pictures})
+    session.type_keys(window, script)
+    wait_for(lambda: session.capture(window) == session.snapshot(script), 5, "the screen")
+    paths = []
+    for _ in range(2):
+        session.type_keys(window, "F12", focused=True)
+        paths = wait_for(lambda: [line for line in standard_output(process).splitlines() if line][len(paths):] and
+                         standard_output(process).splitlines(), 5, "the screenshot's path")
+    if len(set(paths)) != 2 or any(os.path.dirname(p) != pictures for p in paths):
+        raise Failure("screenshots %r, not two files in %s" % (paths, pictures))
+    _, h = session.geometry(window)
+    scale = max(1, letterbox(*session.geometry(window))[3] // 480)
+    expected = session.snapshot(script, "--scale", str(scale))
+    for path in paths:
+        if rgb_bytes(path) != expected:
+            raise Failure("%s differs from the snapshot tool's picture at scale %d" % (path, scale))
+    # A folder that cannot be made: one line on standard error, and the program goes on.
+    blocker = os.path.join(session.work, "a file")
+    open(blocker, "w").close()
+    session.close_window(window)
+    wait_exit(process, 5)
+    process, window, _ = session.start_viewer({"XDG_PICTURES_DIR": os.path.join(blocker, "pictures")})
+    session.type_keys(window, "F12", focused=True)
+    lines = wait_for(lambda: error_output(process).splitlines(), 5, "the error line")
+    if len(lines) != 1 or not lines[0].startswith("calventirasto: "):
+        raise Failure("the failed screenshot said %r" % lines)
+    session.type_keys(window, "R")
+    wait_for(lambda: session.capture(window) == session.snapshot("R"), 5, "the program going on")
+    session.close_window(window)
+    wait_exit(process, 5)
+
+
+def run_checks(checks):
+    passed = failed = 0
+    for name, check in checks:
+        try:
+            check()
+            passed += 1
+            print("ok     " + name, flush=True)
+        except (Failure, subprocess.SubprocessError) as e:
+            failed += 1
+            print("FAILED " + name + ": " + str(e), flush=True)
+    return passed, failed
+
+
+def main():
+    viewer, snapshot_tool, icon_png = (os.path.abspath(p) for p in sys.argv[1:4])
+    work = tempfile.mkdtemp(prefix="calventirasto-e2e-")
+    figures = {}
+    broken_gl = {"LIBGL_DRIVERS_PATH": "/nonexistent", "LIBGL_ALWAYS_INDIRECT": "1"}
+    passed = failed = 0
+    try:
+        session = Session(viewer, snapshot_tool, work)
+        checks = [("screen: " + name, lambda script=script: check_screen(session, script))
+                  for name, script in SCREEN_CASES]
+        checks += [
+            ("the whole window equals the snapshot tool's at %d sizes" % len(WINDOW_SIZES),
+             lambda: check_sizes(session)),
+            ("a broken GL driver changes nothing", lambda: check_screen(session, "R R N", broken_gl)),
+            ("Q and q end with status 0 within a second", lambda: check_quit(session)),
+            ("closing the window ends with status 0 from every screen", lambda: check_close_from_every_screen(session)),
+            ("a close sent to the first window mapped ends with 0; one window", lambda: check_close_at_once(session)),
+            ("the window destroyed by another program ends with 0", lambda: check_destroyed_from_outside(session)),
+            ("SIGINT, SIGTERM, SIGHUP end with 130, 143, 129", lambda: check_signals(session)),
+            ("a lost X server: one line and a failure status within 3 s", lambda: check_lost_x_server(session)),
+            ("no display: one line and status 1", lambda: check_no_display(session)),
+            ("idle cost and start-up", lambda: measure_idle(session, figures)),
+            ("no wake-ups while waiting", lambda: check_wake_ups(session, figures)),
+        ]
+        try:
+            passed, failed = run_checks(checks)
+        finally:
+            session.close()
+        managed = Session(viewer, snapshot_tool, work, window_manager=True)
+        try:
+            more = run_checks([
+                ("openbox: F11 and Alt+Enter toggle fullscreen, unseen by the program",
+                 lambda: check_fullscreen_keys(managed)),
+                ("openbox: never smaller than 640x480", lambda: check_minimum_size(managed)),
+                ("openbox: the window's icon is the generated one", lambda: check_icon(managed, icon_png)),
+                ("openbox: F12 saves the snapshot tool's picture", lambda: check_screenshot_key(managed)),
+            ])
+        finally:
+            managed.close()
+        passed, failed = passed + more[0], failed + more[1]
+    finally:
         shutil.rmtree(work, ignore_errors=True)
     for name, value in figures.items():
         print("  %s: %s" % (name, value))

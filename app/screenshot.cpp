@@ -1,0 +1,72 @@
+#include "screenshot.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <system_error>
+
+#include "pictures_folder.h"
+#include "screenshot_name.h"
+#include "snapshot/png_file.h"
+
+namespace app {
+
+namespace {
+
+std::optional<std::string> readTextFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::nullopt;
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Takes the name by creating the file, so that two screenshots in one second, or another
+// program's file of that name, are never overwritten. False when the name is taken.
+bool reserve(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (errno == EEXIST) return false;
+        throw ScreenshotError(path.string() + ": " + std::strerror(errno));
+    }
+    ::close(fd);
+    return true;
+}
+
+}  // namespace
+
+std::filesystem::path saveScreenshot(const snapshot::IndexedImage& image) {
+    const std::optional<std::filesystem::path> folder =
+        picturesFolder({[](const char* name) { return std::getenv(name); }, readTextFile});
+    if (!folder) throw ScreenshotError("cartella delle immagini sconosciuta (HOME non impostata)");
+    std::error_code error;
+    std::filesystem::create_directories(*folder, error);
+    if (error) throw ScreenshotError(folder->string() + ": " + error.message());
+
+    const std::time_t now = std::time(nullptr);
+    std::tm localTime{};
+    localtime_r(&now, &localTime);
+    constexpr int attempts = 1000;
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        const std::filesystem::path path = *folder / screenshotFileName(localTime, attempt);
+        if (!reserve(path)) continue;
+        try {
+            snapshot::writePng(path, image);
+        } catch (const snapshot::PngError& failure) {
+            std::filesystem::remove(path, error);
+            throw ScreenshotError(failure.what());
+        }
+        return path;
+    }
+    throw ScreenshotError(folder->string() + ": troppe schermate con lo stesso orario");
+}
+
+}  // namespace app

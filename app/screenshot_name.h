@@ -1,0 +1,12 @@
+#pragma once
+// The file names of screenshots: by date and time, with a number added when the name is taken.
+
+#include <ctime>
+#include <string>
+
+namespace app {
+
+// "calventirasto-2026-12-22-13-45-07.png" for attempt 1, then "...-13-45-07-2.png", "-3" and on.
+std::string screenshotFileName(const std::tm& localTime, int attempt);
+
+}  // namespace app

@@ -1,0 +1,104 @@
+#include "display/picture_scaler.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "display/screen.h"
+
+namespace {
+
+using display::PictureScaler;
+using display::Screen;
+
+// Every screen pixel a different mix of its position, so a pixel taken from the wrong place shows.
+std::vector<std::uint8_t> patternedScreen() {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(Screen::width) * Screen::height);
+    for (int y = 0; y < Screen::height; ++y)
+        for (int x = 0; x < Screen::width; ++x)
+            pixels[static_cast<std::size_t>(y) * Screen::width + x] = static_cast<std::uint8_t>((x * 7 + y * 3) % 15 + 1);
+    return pixels;
+}
+
+// The rule written out pixel by pixel: inside the letterbox the screen pixel under the centre, else black.
+std::uint8_t expectedIndex(const std::vector<std::uint8_t>& screen, int w, int h, int x, int y) {
+    const display::PictureRect r = display::letterbox(w, h);
+    if (x < r.x || x >= r.x + r.width || y < r.y || y >= r.y + r.height) return 0;
+    const int sx = display::sourcePixel(x - r.x, r.width, Screen::width);
+    const int sy = display::sourcePixel(y - r.y, r.height, Screen::height);
+    return screen[static_cast<std::size_t>(sy) * Screen::width + sx];
+}
+
+struct Size {
+    int w, h;
+};
+const Size sizes[] = {{640, 480}, {1280, 960}, {880, 890}, {1436, 456}, {1001, 751}, {641, 481}, {1, 1},
+                      {3, 1000}, {1000, 3}, {639, 349}, {1920, 1080}, {333, 777}};
+
+TEST(PictureScaler, WritesTheLetterboxedPictureAtEverySize) {
+    const std::vector<std::uint8_t> screen = patternedScreen();
+    for (const Size s : sizes) {
+        const PictureScaler scaler(s.w, s.h);
+        EXPECT_EQ(scaler.picture(), display::letterbox(s.w, s.h));
+        const std::size_t pitch = static_cast<std::size_t>(s.w) + 5;  // rows with padding after them
+        std::vector<std::uint8_t> target(pitch * s.h, 0xEE);
+        scaler.scale(screen, target.data(), pitch);
+        int wrong = 0;
+        for (int y = 0; y < s.h; ++y) {
+            for (int x = 0; x < s.w; ++x) wrong += target[y * pitch + x] != expectedIndex(screen, s.w, s.h, x, y);
+            for (std::size_t x = s.w; x < pitch; ++x) wrong += target[y * pitch + x] != 0xEE;
+        }
+        EXPECT_EQ(wrong, 0) << s.w << "x" << s.h;
+    }
+}
+
+TEST(PictureScaler, WritesPixelsOfTheGivenFormat) {
+    const std::vector<std::uint8_t> screen = patternedScreen();
+    std::array<std::uint32_t, 16> colours;
+    for (int i = 0; i < 16; ++i) colours[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 0x010203 + 0x40);
+    for (const Size s : sizes) {
+        const PictureScaler scaler(s.w, s.h);
+        const std::size_t pitch = 4 * static_cast<std::size_t>(s.w) + 8;
+        std::vector<std::byte> target(pitch * s.h, std::byte{0xEE});
+        scaler.scale(screen, colours, target.data(), pitch);
+        int wrong = 0;
+        for (int y = 0; y < s.h; ++y) {
+            for (int x = 0; x < s.w; ++x) {
+                std::uint32_t pixel;
+                std::memcpy(&pixel, &target[y * pitch + 4 * x], 4);
+                wrong += pixel != colours[expectedIndex(screen, s.w, s.h, x, y)];
+            }
+            for (std::size_t at = 4 * s.w; at < pitch; ++at) wrong += target[y * pitch + at] != std::byte{0xEE};
+        }
+        EXPECT_EQ(wrong, 0) << s.w << "x" << s.h;
+    }
+}
+
+TEST(PictureScaler, ShowsEachScreenPixelAsABlockAtTwiceTheWidth) {
+    std::vector<std::uint8_t> screen(static_cast<std::size_t>(Screen::width) * Screen::height, 0);
+    screen[0] = 9;                                         // top left
+    screen[static_cast<std::size_t>(349) * 640 + 639] = 12;  // bottom right
+    std::vector<std::uint8_t> target(1280 * 960, 0xEE);
+    PictureScaler(1280, 960).scale(screen, target.data(), 1280);
+    // 960 rows for 350: rows 0..2 show screen row 0 (centres at 0.18, 0.55, 0.91 of a row).
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(target[y * 1280 + x], (y < 3 && x < 2) ? 9 : 0) << x << "," << y;
+    EXPECT_EQ(target[959 * 1280 + 1279], 12);
+    EXPECT_EQ(target[957 * 1280 + 1278], 12);
+    EXPECT_EQ(target[956 * 1280 + 1279], 0);
+    EXPECT_EQ(target[959 * 1280 + 1277], 0);
+}
+
+TEST(PictureScaler, NegativeOrEmptySizesWriteNothing) {
+    const std::vector<std::uint8_t> screen = patternedScreen();
+    for (const Size s : {Size{0, 0}, Size{-3, 10}, Size{10, -3}, Size{1, 0}}) {
+        const PictureScaler scaler(s.w, s.h);
+        EXPECT_GE(scaler.targetWidth(), 0);
+        std::uint8_t guard = 0xEE;
+        if (scaler.targetHeight() == 0) scaler.scale(screen, &guard, 0);
+        EXPECT_EQ(guard, 0xEE);
+    }
+}
+
+}  // namespace

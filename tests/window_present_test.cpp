@@ -1,0 +1,201 @@
+// The window itself, through SDL's offscreen driver: where its picture lands in the window
+// surface at many sizes, and the keys it keeps for itself. Skipped when SDL has no such driver.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "display/keyboard.h"
+#include "display/palette.h"
+#include "display/screen.h"
+#include "snapshot/png_file.h"
+#include "snapshot/window_image.h"
+#include "window.h"
+
+namespace {
+
+using display::Screen;
+
+// A screen with something in every corner and the middle, in several colours.
+Screen drawnScreen() {
+    Screen screen;
+    screen.drawLine(0, 0, 639, 349, 14);
+    screen.drawLine(639, 0, 0, 349, 9);
+    screen.drawLine(0, 0, 639, 0, 12);
+    screen.drawCircle(320, 175, 100, 10);
+    screen.locateCursor(23, 1);
+    screen.printLine("V - PUNTO DI VISTA");
+    return screen;
+}
+
+// The test's only window: SDL numbers windows from 1 after it starts.
+SDL_Window* sdlWindow() {
+    for (Uint32 id = 1; id < 16; ++id)
+        if (SDL_Window* window = SDL_GetWindowFromID(id)) return window;
+    return nullptr;
+}
+
+// Wakes the window's next wait at once, with an event of the test's own.
+void pushWakeUp() {
+    static const Uint32 wakeUp = SDL_RegisterEvents(1);
+    SDL_Event event{};
+    event.type = wakeUp;
+    SDL_PushEvent(&event);
+}
+
+void pushKey(SDL_Keycode key, Uint16 modifiers = KMOD_NONE) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = key;
+    event.key.keysym.mod = modifiers;
+    SDL_PushEvent(&event);
+    event.type = SDL_KEYUP;
+    event.key.state = SDL_RELEASED;
+    SDL_PushEvent(&event);
+}
+
+// The number of window-surface pixels that differ from the snapshot tool's window image.
+int differingPixels(const Screen& screen) {
+    SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow());
+    const snapshot::IndexedImage expected = snapshot::windowImage(screen.pixels(), surface->w, surface->h);
+    int differing = 0;
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
+        for (int x = 0; x < surface->w; ++x) {
+            Uint8 r, g, b;
+            SDL_GetRGB(reinterpret_cast<const Uint32*>(row)[x], surface->format, &r, &g, &b);
+            const std::uint32_t rgb = (Uint32{r} << 16) | (Uint32{g} << 8) | b;
+            differing += rgb != display::palette[expected.pixels[static_cast<std::size_t>(y) * surface->w + x]];
+        }
+    }
+    return differing;
+}
+
+class WindowPresent : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        try {
+            window_.emplace();
+        } catch (const app::NoGraphicalSession& error) {
+            GTEST_SKIP() << error.what();
+        }
+    }
+    // One wait of the window with a wake-up queued: it presents and returns.
+    void idleOnce(const Screen& screen) {
+        pushWakeUp();
+        window_->idle(screen, keyboard_);
+    }
+    void resize(int w, int h, const Screen& screen) {
+        SDL_SetWindowSize(sdlWindow(), w, h);
+        idleOnce(screen);  // takes the size change
+        idleOnce(screen);  // presents at the new size
+    }
+
+    std::optional<app::Window> window_;
+    display::Keyboard keyboard_;
+};
+
+TEST_F(WindowPresent, ShowsTheSnapshotToolsPictureAtEverySize) {
+    const Screen screen = drawnScreen();
+    idleOnce(screen);
+    EXPECT_EQ(differingPixels(screen), 0) << "the first frame";
+    for (const auto& [w, h] : {std::pair{640, 480}, {1280, 960}, {881, 890}, {1437, 531}, {1001, 751}, {700, 1300},
+                              {2001, 480}, {641, 481}}) {
+        resize(w, h, screen);
+        const SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow());
+        ASSERT_EQ(surface->w, w);
+        ASSERT_EQ(surface->h, h);
+        EXPECT_EQ(differingPixels(screen), 0) << w << "x" << h;
+    }
+}
+
+TEST_F(WindowPresent, IsNeverSmallerThan640By480) {
+    const Screen screen = drawnScreen();
+    resize(1000, 400, screen);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(sdlWindow(), &w, &h);
+    EXPECT_EQ(w, 1000);
+    EXPECT_EQ(h, 480);
+    resize(300, 200, screen);
+    SDL_GetWindowSize(sdlWindow(), &w, &h);
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 480);
+    EXPECT_EQ(differingPixels(screen), 0);
+}
+
+TEST_F(WindowPresent, PresentsAgainWhenTheScreenChanges) {
+    Screen screen = drawnScreen();
+    idleOnce(screen);
+    screen.drawLine(10, 300, 600, 310, 13);
+    idleOnce(screen);
+    EXPECT_EQ(differingPixels(screen), 0);
+}
+
+TEST_F(WindowPresent, KeepsItsOwnKeysFromTheProgram) {
+    const Screen screen = drawnScreen();
+    const std::filesystem::path pictures = std::filesystem::path(::testing::TempDir()) / ("present-" + std::to_string(getpid()));
+    std::filesystem::remove_all(pictures);
+    setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
+    idleOnce(screen);
+    pushKey(SDLK_F11);
+    pushKey(SDLK_RETURN, KMOD_LALT);
+    pushKey(SDLK_F12);
+    pushKey(SDLK_UP);
+    idleOnce(screen);
+    EXPECT_EQ(keyboard_.pollKey(), display::keys::up);
+    EXPECT_FALSE(keyboard_.hasKey());
+    // F11 then Alt+Enter: fullscreen and back.
+    EXPECT_EQ(SDL_GetWindowFlags(sdlWindow()) & SDL_WINDOW_FULLSCREEN, 0u);
+    pushKey(SDLK_F11);
+    idleOnce(screen);
+    EXPECT_NE(SDL_GetWindowFlags(sdlWindow()) & SDL_WINDOW_FULLSCREEN, 0u);
+    EXPECT_FALSE(keyboard_.hasKey());
+
+    // F12 wrote the screen's 4:3 look at the window's whole scale, here the offscreen display's.
+    std::vector<std::filesystem::path> files(std::filesystem::directory_iterator(pictures), {});
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_TRUE(files[0].filename().string().starts_with("calventirasto-")) << files[0];
+    const snapshot::RgbImage saved = snapshot::readPng(files[0]);
+    const int scale = std::max(1, SDL_GetWindowSurface(sdlWindow())->h / 480);
+    const snapshot::IndexedImage expected = snapshot::scaledImage(screen.pixels(), scale);
+    ASSERT_EQ(saved.width, expected.width);
+    ASSERT_EQ(saved.height, expected.height);
+    int differing = 0;
+    for (std::size_t i = 0; i < saved.pixels.size(); ++i) differing += saved.pixels[i] != display::palette[expected.pixels[i]];
+    EXPECT_EQ(differing, 0);
+    std::filesystem::remove_all(pictures);
+    unsetenv("XDG_PICTURES_DIR");
+}
+
+TEST(WindowOptions, StartFullscreenWhenAsked) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::optional<app::Window> window;
+    try {
+        window.emplace(app::WindowOptions{.fullscreen = true});
+    } catch (const app::NoGraphicalSession& error) {
+        GTEST_SKIP() << error.what();
+    }
+    EXPECT_EQ(SDL_GetWindowFlags(sdlWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP, Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP});
+}
+
+TEST_F(WindowPresent, EndsOnTerminationSignals) {
+    const Screen screen = drawnScreen();
+    idleOnce(screen);
+    kill(getpid(), SIGTERM);
+    try {
+        for (int i = 0; i < 100; ++i) window_->idleUntil(screen, keyboard_, std::chrono::steady_clock::now() + std::chrono::seconds(5));
+        FAIL() << "no EndedBySignal";
+    } catch (const app::EndedBySignal& ended) {
+        EXPECT_EQ(ended.signal, SIGTERM);
+        EXPECT_EQ(ended.exitStatus(), 143);
+    }
+}
+
+}  // namespace
