@@ -18,7 +18,8 @@ import time
 
 from Xlib import X, display as xdisplay
 
-SCREEN_W, SCREEN_H = 1280, 1024
+# Room for the 1280x960 window and its frame, so that a capture is never cut at the screen edge.
+SCREEN_W, SCREEN_H = 1600, 1200
 WINDOW_TITLE = "CALVENTIRASTO"
 
 
@@ -114,7 +115,12 @@ class Session:
                               capture_output=True).stdout
 
     def quit(self, process, window):
-        subprocess.run(["xdotool", "key", "--window", window, "q"], env=self.env, capture_output=True, timeout=20)
+        # The window closes under xdotool, which then leaves q held down, repeating into the next
+        # viewer: release it.
+        result = subprocess.run(["xdotool", "key", "--window", window, "q"], env=self.env, capture_output=True,
+                                timeout=20)
+        if result.returncode != 0:
+            subprocess.run(["xdotool", "keyup", "q"], env=self.env, capture_output=True, timeout=20)
         try:
             status = process.wait(timeout=5)
         except subprocess.TimeoutExpired:
