@@ -161,7 +161,8 @@ const std::string& usageText() {
         "Stato di uscita:\n"
         "  0  fine normale (Q o chiusura della finestra)\n"
         "  1  nessuna sessione grafica, o errore interno dello schermo\n"
-        "  2  riga di comando non valida: opzione, argomento, script o file di tasti\n";
+        "  2  riga di comando non valida: opzione, argomento, script o file di tasti\n"
+        "  129, 130, 143  terminato da SIGHUP, SIGINT (Ctrl+C) o SIGTERM\n";
     return text;
 }
 
