@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "keyscript/key_script.h"
+#include "messages/printable.h"
 #include "version/version.h"
 
 namespace app {
@@ -33,23 +34,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// What the user wrote, as a message may quote it: control bytes as \xNN, so that an argument
-// cannot move the cursor or recolour the terminal that shows the message.
-std::string shownAsWritten(std::string_view text) {
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string result = "'";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F || c == '\\') {
-            result += "\\x";
-            result += hex[byte >> 4];
-            result += hex[byte & 0xF];
-        } else {
-            result += c;
-        }
-    }
-    return result + "'";
-}
+// What the user wrote, in quotes, as a message may show it.
+std::string shownAsWritten(std::string_view text) { return "'" + messages::printable(text) + "'"; }
 
 enum class OptionId { fullscreen, keys, keysFile, help, version };
 

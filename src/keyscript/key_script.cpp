@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "messages/printable.h"
+
 namespace keyscript {
 
 namespace {
@@ -39,42 +41,24 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-// A word as a message may quote it: control bytes written as \xNN, so that a bad word cannot
-// move the cursor or recolour the terminal that shows the message.
-std::string quoted(std::string_view word) {
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string text;
-    for (const char c : word) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F || c == '\\') {
-            text += "\\x";
-            text += hex[byte >> 4];
-            text += hex[byte & 0xF];
-        } else {
-            text += c;
-        }
-    }
-    return text;
-}
-
 std::string rawByte(std::string_view digits) {
     int value = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (error != std::errc{} || end != digits.data() + digits.size() || value > 255)
-        throw KeyScriptError("il codice <" + quoted(digits) + "> non è un byte: scrivere da 0 a 255");
+        throw KeyScriptError("il codice <" + messages::printable(digits) + "> non è un byte: scrivere da 0 a 255");
     return std::string(1, static_cast<char>(value));
 }
 
 std::string keyText(std::string_view word) {
     if (word.size() == 1) return std::string(word);
     if (word.size() < 3 || word.front() != '<' || word.back() != '>')
-        throw KeyScriptError("'" + quoted(word) +
+        throw KeyScriptError("'" + messages::printable(word) +
                              "' non è un tasto: scrivere un carattere, un nome come <Enter> o un byte come <133>");
     const std::string_view name = word.substr(1, word.size() - 2);
     if (isDigit(name.front())) return rawByte(name);
     for (const NamedKey& key : namedKeys())
         if (equalsIgnoringCase(name, key.name)) return key.text;
-    throw KeyScriptError("nome di tasto sconosciuto <" + quoted(name) + ">");
+    throw KeyScriptError("nome di tasto sconosciuto <" + messages::printable(name) + ">");
 }
 
 }  // namespace

@@ -1,0 +1,37 @@
+#include "messages/printable.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using messages::printable;
+
+TEST(Printable, EscapesWhatATerminalWouldObey) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"out/shots", "out/shots"},
+        {"\x1b[2J", "\\x1b[2J"},
+        {"a\nb\tc\r", "a\\x0ab\\x09c\\x0d"},
+        {std::string("a\0b", 3), "a\\x00b"},
+        {"\x7f", "\\x7f"},
+        {"a\\x1b", "a\\x5cx1b"},                        // a backslash cannot fake an escape
+        {"citt\xc3\xa0 \xe2\x82\xac \xf0\x9f\x98\x80", "citt\xc3\xa0 \xe2\x82\xac \xf0\x9f\x98\x80"},  // à € 😀
+        {"\xc2\xa0", "\xc2\xa0"},                        // no-break space, the first after the C1 block
+        {"\xc2\x9b" "2J", "\\xc2\\x9b2J"},               // the C1 control CSI
+        {"\xc2\x85", "\\xc2\\x85"},                      // NEL
+        {"\x9b", "\\x9b"},                               // a lone continuation byte
+        {"\xc3", "\\xc3"},                               // a sequence cut short
+        {"\xc3(", "\\xc3("},
+        {"\xc0\xaf", "\\xc0\\xaf"},                      // overlong '/'
+        {"\xe0\x80\xaf", "\\xe0\\x80\\xaf"},             // overlong '/' in three bytes
+        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},             // a surrogate
+        {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},    // beyond U+10FFFF
+        {"\xff", "\\xff"},
+    };
+    for (const auto& [text, shown] : cases) EXPECT_EQ(printable(text), shown) << "expected " << shown;
+}
+
+}  // namespace
