@@ -8,8 +8,5 @@ build=${BUILD_DIR:-build}
 cmake -S . -B "$build" >/dev/null
 cmake --build "$build" -j"$(nproc)" --target calventirasto calventirasto-snapshot calventirasto_icons >/dev/null
 # The system python, where Debian's python3-xlib lives.
-status=0
-timeout 900 /usr/bin/python3 tests/e2e/window_test.py "$build/app/calventirasto" \
-  "$build/tools/snapshot/calventirasto-snapshot" "$build/tools/icon/hicolor/64x64/apps/calventirasto.png" || status=1
-timeout 300 /usr/bin/python3 tests/e2e/start_options_test.py "$build/app/calventirasto" "$build/tools/snapshot/calventirasto-snapshot" || status=1
-exit $status
+exec timeout 900 /usr/bin/python3 tests/e2e/window_test.py "$build/app/calventirasto" \
+  "$build/tools/snapshot/calventirasto-snapshot" "$build/tools/icon/hicolor/64x64/apps/calventirasto.png"

@@ -94,13 +94,19 @@ class Session:
         self.xvfb.terminate()
         self.xvfb.wait()
 
-    def launch(self, extra_env=None, display=None):
-        """Starts the viewer with its standard output and error kept in files."""
+    def launch(self, extra_env=None, display=None, args=(), stdin=None):
+        """Starts the viewer with its standard output and error kept in files, and `stdin` (bytes)
+        as its standard input when given."""
         env = dict(self.env, **(extra_env or {}))
         if display:
             env["DISPLAY"] = display
         out, err = tempfile.TemporaryFile(dir=self.work), tempfile.TemporaryFile(dir=self.work)
-        process = subprocess.Popen([self.viewer], env=env, stdout=out, stderr=err)
+        source = subprocess.DEVNULL
+        if stdin is not None:
+            source = tempfile.TemporaryFile(dir=self.work)
+            source.write(stdin)
+            source.seek(0)
+        process = subprocess.Popen([self.viewer, *args], env=env, stdin=source, stdout=out, stderr=err)
         process.out_file, process.err_file = out, err
         self.processes.append(process)
         return process
@@ -202,12 +208,12 @@ def letterbox(w, h):
     return (w - rw) // 2, (h - rh) // 2, rw, rh
 
 
-def first_difference(actual, expected):
+def first_difference(actual, expected, width=WIDTH):
     for i in range(0, len(expected), 3):
         if actual[i:i + 3] != expected[i:i + 3]:
             p = i // 3
             return "first difference at (%d, %d): window %s, snapshot %s" % (
-                p % WIDTH, p // WIDTH, actual[i:i + 3].hex(), expected[i:i + 3].hex())
+                p % width, p // width, actual[i:i + 3].hex(), expected[i:i + 3].hex())
     return "sizes differ"
 
 
@@ -561,6 +567,55 @@ def run_checks(checks):
     return passed, failed
 
 
+def expect_whole_window(session, window, script):
+    """Waits until the whole window, bars included, is the snapshot tool's picture of `script` at
+    the window's size."""
+    last = ["nothing captured"]
+
+    def matches():
+        w, h, raw = session.capture_whole(window)
+        expected = session.snapshot(script, "--window", "%dx%d" % (w, h))
+        last[0] = None if raw == expected else "%dx%d: %s" % (w, h, first_difference(raw, expected, w))
+        return last[0] is None
+
+    try:
+        wait_for(matches, 10, "the window to show the view of %r" % script)
+    except Failure:
+        raise Failure("%r: %s" % (script, last[0]))
+
+
+def find_window(session, process):
+    return session.run("xdotool", "search", "--sync", "--onlyvisible", "--pid", str(process.pid),
+                       "--name", WINDOW_TITLE).split()[0]
+
+
+def check_start_keys(session):
+    """--keys starts on that view, then the keyboard goes on; --keys-file - reads standard input."""
+    process = session.launch(args=["--keys", "R R N"])
+    window = find_window(session, process)
+    expect_whole_window(session, window, "R R N")
+    session.type_keys(window, "N")
+    expect_whole_window(session, window, "R R N N")
+    session.close_window(window)
+    wait_exit(process, 5)
+    process = session.launch(args=["--keys-file", "-"], stdin=b"V <Up> <Up>\r\n<Left> <Enter>\n")
+    window = find_window(session, process)
+    expect_whole_window(session, window, "V <Up> <Up> <Left> <Enter>")
+    session.close_window(window)
+    if wait_exit(process, 5) != 0:
+        raise Failure("closing gave status %s: %s" % (process.returncode, error_output(process)))
+
+
+def check_start_fullscreen(session):
+    """--fullscreen covers the screen, the picture letterboxed in it."""
+    process = session.launch(args=["--fullscreen", "--keys", "R"])
+    window = find_window(session, process)
+    wait_for(lambda: session.geometry(window) == SCREEN_SIZE, 10, "the window to cover the screen")
+    expect_whole_window(session, window, "R")
+    session.close_window(window)
+    wait_exit(process, 5)
+
+
 def main():
     viewer, snapshot_tool, icon_png = (os.path.abspath(p) for p in sys.argv[1:4])
     work = tempfile.mkdtemp(prefix="calventirasto-e2e-")
@@ -597,6 +652,10 @@ def main():
                 ("openbox: never smaller than 640x480", lambda: check_minimum_size(managed)),
                 ("openbox: the window's icon is the generated one", lambda: check_icon(managed, icon_png)),
                 ("openbox: F12 saves the snapshot tool's picture", lambda: check_screenshot_key(managed)),
+                ("openbox: --keys and --keys-file - start on that view, then the keyboard goes on",
+                 lambda: check_start_keys(managed)),
+                ("openbox: --fullscreen covers the screen, the picture letterboxed",
+                 lambda: check_start_fullscreen(managed)),
             ])
         finally:
             managed.close()
