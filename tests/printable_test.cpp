@@ -27,7 +27,9 @@ TEST(Printable, EscapesWhatATerminalWouldObey) {
         {"\xc3(", "\\xc3("},
         {"\xc0\xaf", "\\xc0\\xaf"},                      // overlong '/'
         {"\xe0\x80\xaf", "\\xe0\\x80\\xaf"},             // overlong '/' in three bytes
-        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},             // a surrogate
+        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},             // a high surrogate
+        {"\xed\xbf\xbf", "\\xed\\xbf\\xbf"},             // a low surrogate
+        {"\xed\x9f\xbf", "\xed\x9f\xbf"},                 // U+D7FF, just below them
         {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},    // beyond U+10FFFF
         {"\xff", "\\xff"},
     };
