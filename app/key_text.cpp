@@ -3,43 +3,13 @@
 #include <optional>
 
 #include "display/cp437.h"
+#include "display/utf8.h"
 
 namespace app {
 
 namespace {
 
 std::string extended(int scanCode) { return {'\0', static_cast<char>(scanCode)}; }
-
-// Reads one UTF-8 character at `at` and moves past it; nothing for a malformed sequence
-// (a broken one skips only its first byte).
-std::optional<char32_t> nextCharacter(std::string_view text, std::size_t& at) {
-    const auto lead = static_cast<unsigned char>(text[at++]);
-    if (lead < 0x80) return lead;
-    int continuations = 0;
-    char32_t c = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        continuations = 1;
-        c = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        continuations = 2;
-        c = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        continuations = 3;
-        c = lead & 0x07;
-    } else {
-        return std::nullopt;
-    }
-    if (text.size() - at < static_cast<std::size_t>(continuations)) return std::nullopt;
-    for (int i = 0; i < continuations; ++i) {
-        const auto next = static_cast<unsigned char>(text[at + i]);
-        if ((next & 0xC0) != 0x80) return std::nullopt;
-        c = (c << 6) | (next & 0x3F);
-    }
-    at += continuations;
-    constexpr char32_t smallestOf[] = {0, 0x80, 0x800, 0x10000};
-    if (c < smallestOf[continuations] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return std::nullopt;
-    return c;
-}
 
 // The extended codes of the keys that move the cursor or edit, on the keypad when num lock is off.
 std::string navigationKeyText(SDL_Keycode key) {
@@ -80,9 +50,11 @@ SDL_Keycode keypadNavigationKey(SDL_Keycode key) {
 std::vector<std::string> keyTextsForTypedText(std::string_view utf8) {
     std::vector<std::string> keyTexts;
     for (std::size_t at = 0; at < utf8.size();) {
-        const std::optional<char32_t> c = nextCharacter(utf8, at);
+        // A broken sequence skips only its first byte.
+        const std::optional<display::Utf8Character> c = display::firstUtf8Character(utf8.substr(at));
+        at += c ? c->length : 1;
         if (!c) continue;
-        if (const std::optional<std::uint8_t> code = display::cp437FromUnicode(*c))
+        if (const std::optional<std::uint8_t> code = display::cp437FromUnicode(c->code))
             keyTexts.emplace_back(1, static_cast<char>(*code));
     }
     return keyTexts;

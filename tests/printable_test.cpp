@@ -27,6 +27,8 @@ TEST(Printable, EscapesWhatATerminalWouldObey) {
         {"\xc3(", "\\xc3("},
         {"\xc0\xaf", "\\xc0\\xaf"},                      // overlong '/'
         {"\xe0\x80\xaf", "\\xe0\\x80\\xaf"},             // overlong '/' in three bytes
+        {"\xe0\x9f\xbf", "\\xe0\\x9f\\xbf"},             // overlong U+07FF, printable in two bytes
+        {"\xf0\x8f\xbf\xbf", "\\xf0\\x8f\\xbf\\xbf"},    // overlong U+FFFF
         {"\xed\xa0\x80", "\\xed\\xa0\\x80"},             // a high surrogate
         {"\xed\xbf\xbf", "\\xed\\xbf\\xbf"},             // a low surrogate
         {"\xed\x9f\xbf", "\xed\x9f\xbf"},                 // U+D7FF, just below them
