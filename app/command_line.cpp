@@ -8,9 +8,11 @@
 #include <ostream>
 #include <stdexcept>
 #include <string_view>
+#include <system_error>
 
 #include "keyscript/key_script.h"
 #include "messages/printable.h"
+#include "messages/system_reason.h"
 #include "version/version.h"
 
 namespace app {
@@ -67,16 +69,6 @@ const LongOption& findLongOption(std::string_view name, std::string_view written
     return *match;
 }
 
-std::string systemReason(int error) {
-    switch (error) {
-        case ENOENT: return "il file non esiste";
-        case EACCES:
-        case EPERM: return "permesso negato";
-        case EISDIR: return "è una cartella";
-        default: return "errore di sistema " + std::to_string(error);
-    }
-}
-
 std::string readScript(std::istream& stream, const std::string& source) {
     std::string script;
     std::array<char, 65536> chunk;
@@ -95,7 +87,7 @@ std::string readKeysFile(const std::string& path, std::istream& input) {
     if (std::filesystem::is_directory(path, ignored)) throw KeysError("impossibile leggere " + source + ": è una cartella");
     errno = 0;
     std::ifstream file(path, std::ios::binary);
-    if (!file) throw KeysError("impossibile leggere " + source + ": " + systemReason(errno));
+    if (!file) throw KeysError("impossibile leggere " + source + ": " + messages::reasonText(std::error_code(errno, std::generic_category())));
     return readScript(file, source);
 }
 

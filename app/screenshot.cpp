@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <optional>
@@ -13,6 +12,7 @@
 #include <string>
 #include <system_error>
 
+#include "messages/system_reason.h"
 #include "pictures_folder.h"
 #include "screenshot_name.h"
 #include "snapshot/png_file.h"
@@ -35,7 +35,7 @@ bool reserve(const std::filesystem::path& path) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         if (errno == EEXIST) return false;
-        throw ScreenshotError(path.string() + ": " + std::strerror(errno));
+        throw ScreenshotError(path.string() + ": " + messages::reasonText(std::error_code(errno, std::generic_category())));
     }
     ::close(fd);
     return true;
@@ -49,7 +49,7 @@ std::filesystem::path saveScreenshot(const snapshot::IndexedImage& image) {
     if (!folder) throw ScreenshotError("cartella delle immagini sconosciuta (HOME non impostata)");
     std::error_code error;
     std::filesystem::create_directories(*folder, error);
-    if (error) throw ScreenshotError(folder->string() + ": " + error.message());
+    if (error) throw ScreenshotError(folder->string() + ": " + messages::reasonText(error));
 
     const std::time_t now = std::time(nullptr);
     std::tm localTime{};

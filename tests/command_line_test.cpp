@@ -145,7 +145,7 @@ TEST(CommandLine, BadScriptsAndFilesAreRefusedNamingTheWordOrFile) {
         {{"--keys", "<256>"}, "", 2, "", script + "il codice <256> non è un byte: scrivere da 0 a 255\n", std::nullopt},
         {{"--keys-file", "-"}, "R\n\x1b[31m\n", 2, "", script + "'\\x1b[31m" + notAKey, std::nullopt},
         {{"--keys-file", "/nonexistent/keys"}, "", 2, "",
-         "calventirasto: impossibile leggere il file di tasti '/nonexistent/keys': il file non esiste\n", std::nullopt},
+         "calventirasto: impossibile leggere il file di tasti '/nonexistent/keys': file o cartella inesistente\n", std::nullopt},
         {{"--keys-file", "/"}, "", 2, "", "calventirasto: impossibile leggere il file di tasti '/': è una cartella\n",
          std::nullopt},
         {{"--keys-file", "-"}, std::string((16 << 20) + 1, ' '), 2, "",

@@ -25,7 +25,6 @@
 #include "display/screen.h"
 #include "keyscript/key_script.h"
 #include "snapshot/key_tape.h"
-#include "snapshot/message_text.h"
 #include "snapshot/png_file.h"
 #include "snapshot/script_run.h"
 #include "snapshot/snapshot_tool.h"

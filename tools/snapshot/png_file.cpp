@@ -7,7 +7,8 @@
 
 #include "display/palette.h"
 #include "snapshot/atomic_file.h"
-#include "snapshot/message_text.h"
+#include "messages/printable.h"
+#include "messages/system_reason.h"
 
 namespace snapshot {
 
@@ -26,13 +27,13 @@ void writePng(const std::filesystem::path& path, const IndexedImage& image) {
     png.colormap_entries = display::palette.size();
     if (image.width < 1 || image.height < 1 ||
         image.pixels.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height))
-        throw PngError("impossibile scrivere '" + printable(path.string()) + "': le dimensioni non tornano");
+        throw PngError("impossibile scrivere '" + messages::printable(path.string()) + "': le dimensioni non tornano");
     try {
         writeFileAtomically(path, [&](std::FILE* file) {
             return png_image_write_to_stdio(&png, file, 0, image.pixels.data(), 0, colourTable.data()) != 0;
         });
     } catch (const std::system_error& error) {
-        throw PngError("impossibile scrivere '" + printable(path.string()) + "': " + reasonText(error.code()));
+        throw PngError("impossibile scrivere '" + messages::printable(path.string()) + "': " + messages::reasonText(error.code()));
     }
 }
 
@@ -40,12 +41,12 @@ RgbImage readPng(const std::filesystem::path& path) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&png, path.c_str()))
-        throw PngError("impossibile leggere '" + printable(path.string()) + "': " + png.message);
+        throw PngError("impossibile leggere '" + messages::printable(path.string()) + "': " + png.message);
     png.format = PNG_FORMAT_RGB;
     std::vector<png_byte> rgb(PNG_IMAGE_SIZE(png));
     if (!png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr)) {
         png_image_free(&png);
-        throw PngError("impossibile leggere '" + printable(path.string()) + "': " + png.message);
+        throw PngError("impossibile leggere '" + messages::printable(path.string()) + "': " + png.message);
     }
     RgbImage image{static_cast<int>(png.width), static_cast<int>(png.height), {}};
     image.pixels.reserve(rgb.size() / 3);

@@ -7,9 +7,10 @@
 
 #include "display/screen.h"
 #include "keyscript/key_script.h"
+#include "messages/printable.h"
+#include "messages/system_reason.h"
 #include "snapshot/atomic_file.h"
 #include "snapshot/key_tape.h"
-#include "snapshot/message_text.h"
 #include "snapshot/png_file.h"
 #include "snapshot/script_run.h"
 #include "snapshot/tool_options.h"
@@ -29,7 +30,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-std::string inQuotes(const std::filesystem::path& path) { return "'" + printable(path.string()) + "'"; }
+std::string inQuotes(const std::filesystem::path& path) { return "'" + messages::printable(path.string()) + "'"; }
 
 // 000-R.png for a key wait, NNN-end.png (or -waiting, -error) for the last screen.
 std::string captureFileName(std::size_t index, const std::string& label) {
@@ -102,7 +103,7 @@ KeyTape keysToRun(const ToolOptions& options, std::istream& in) {
         throw ToolError("nei tasti " + source + ": " + error.what());
     } catch (const std::system_error& error) {
         throw ToolError("impossibile leggere " + (standardInput ? "lo standard input" : "il file " + inQuotes(file)) +
-                        ": " + reasonText(error.code()));
+                        ": " + messages::reasonText(error.code()));
     }
 }
 
@@ -111,11 +112,11 @@ void prepareOutputFolder(const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder, error);
     if (!error && !std::filesystem::is_directory(folder, error))
         error = std::make_error_code(std::errc::not_a_directory);
-    if (error) throw ToolError("impossibile creare la cartella " + inQuotes(folder) + ": " + reasonText(error));
+    if (error) throw ToolError("impossibile creare la cartella " + inQuotes(folder) + ": " + messages::reasonText(error));
     try {
         checkWritableFolder(folder);
     } catch (const std::system_error& failure) {
-        throw ToolError("impossibile scrivere nella cartella " + inQuotes(folder) + ": " + reasonText(failure.code()));
+        throw ToolError("impossibile scrivere nella cartella " + inQuotes(folder) + ": " + messages::reasonText(failure.code()));
     }
 }
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "snapshot/message_text.h"
+#include "messages/printable.h"
 
 namespace snapshot {
 
@@ -14,7 +14,7 @@ namespace {
 constexpr int maxScale = 16;
 constexpr int maxWindowSide = 16384;
 
-std::string inQuotes(std::string_view text) { return "'" + printable(text) + "'"; }
+std::string inQuotes(std::string_view text) { return "'" + messages::printable(text) + "'"; }
 
 int wholeNumber(std::string_view text, int limit, const std::string& what) {
     int value = 0;

@@ -1,8 +1,8 @@
-#include "snapshot/message_text.h"
+#include "messages/system_reason.h"
 
 #include <cerrno>
 
-namespace snapshot {
+namespace messages {
 
 std::string reasonText(std::error_code error) {
     if (error.category() == std::generic_category() || error.category() == std::system_category()) {
@@ -31,4 +31,4 @@ std::string reasonText(std::error_code error) {
     return "errore di sistema " + std::to_string(error.value());
 }
 
-}  // namespace snapshot
+}  // namespace messages
