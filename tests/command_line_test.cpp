@@ -14,7 +14,9 @@
 #include "program/main_loop.h"
 #include "scripted_keys.h"
 #include "scripted_run.h"
+#include "test_folder.h"
 #include "version/version.h"
+#include "pixel_difference.h"
 
 namespace {
 
@@ -25,8 +27,8 @@ using display::keys::up;
 const std::string help = "(per l'aiuto: calventirasto --help)";
 
 // A keys file for --keys-file, with every kind of blank between its words.
-std::string writeKeysFixture() {
-    const std::string path = testing::TempDir() + "calventirasto-keys.txt";
+std::string writeKeysFixture(const test::TestFolder& folder) {
+    const std::string path = folder / "keys.txt";
     std::ofstream(path, std::ios::binary) << "R R\r\nN\n\t<Up>  <Enter>\n";
     return path;
 }
@@ -64,7 +66,8 @@ void expectOutcome(const Case& c) {
 }
 
 TEST(CommandLine, OptionsThatOpenTheWindow) {
-    const std::string keysFile = writeKeysFixture();
+    const test::TestFolder folder;
+    const std::string keysFile = writeKeysFixture(folder);
     const std::vector<Case> cases{
         {{}, "", 0, "", "", starting(false)},
         {{"--fullscreen"}, "", 0, "", "", starting(true)},
@@ -79,7 +82,6 @@ TEST(CommandLine, OptionsThatOpenTheWindow) {
         {{"--keys-f", keysFile}, "", 0, "", "", starting(false, {"R", "R", "N", up, enter})},
     };
     for (const Case& c : cases) expectOutcome(c);
-    std::filesystem::remove(keysFile);
 }
 
 TEST(CommandLine, HelpAndVersionGoToStandardOutputAndEnd) {
@@ -204,7 +206,7 @@ TEST(ScriptedKeys, AreTakenOnePerKeyWaitBeforeTheWindowsOwn) {
     EXPECT_EQ(program::runViewer(viewer), 0);
     ASSERT_TRUE(firstLiveWait);
     const test::ScriptedRun expected({"R", "R", "N", "V", up, enter});
-    EXPECT_EQ(firstLiveWait->pixels(), expected.waits.back().screen.pixels());
+    EXPECT_TRUE(test::samePixels(expected.waits.back().screen.pixels(), firstLiveWait->pixels()));
     EXPECT_EQ(viewer.state.referenceMode, 3.0f);
 }
 

@@ -9,6 +9,7 @@
 #include "expect_digits.h"
 #include "screen_helpers.h"
 #include "scripted_run.h"
+#include "pixel_difference.h"
 
 namespace {
 
@@ -156,7 +157,7 @@ TEST(Editor, EachTurnErasesTheOldGizmoWithoutTrails) {
         ASSERT_EQ(turned.waits.size(), c.anglesAtWait.size());
         for (std::size_t k = 0; k < c.anglesAtWait.size(); ++k) {
             EditorRun fresh(c.anglesAtWait[k].first, c.anglesAtWait[k].second, {});
-            EXPECT_EQ(turned.waits[k].screen.pixels(), fresh.waits[0].screen.pixels())
+            EXPECT_TRUE(test::samePixels(fresh.waits[0].screen.pixels(), turned.waits[k].screen.pixels()))
                 << c.azimuth << "/" << c.elevation << " at wait " << k;
         }
     }
@@ -166,7 +167,7 @@ TEST(Editor, OtherKeysChangeNothingAndRedrawTheSameGizmo) {
     EditorRun run(35, 260, {"H", "\x1b", std::string{'\0', 59}, "x", std::string{'\0', 71}, "\r\r", " "});
     EXPECT_EQ(run.waits.size(), 8u) << "only Enter leaves";
     for (const test::Wait& wait : run.waits) {
-        EXPECT_EQ(wait.screen.pixels(), run.waits[0].screen.pixels());
+        EXPECT_TRUE(test::samePixels(run.waits[0].screen.pixels(), wait.screen.pixels()));
         EXPECT_EQ(wait.state.azimuthDeg, 35);
         EXPECT_EQ(wait.state.elevationDeg, 260);
     }

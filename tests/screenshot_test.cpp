@@ -9,6 +9,7 @@
 #include <set>
 
 #include "snapshot/png_file.h"
+#include "test_folder.h"
 
 namespace {
 
@@ -16,16 +17,9 @@ namespace fs = std::filesystem;
 
 class Screenshot : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root_ = fs::path(::testing::TempDir()) / ("screenshot-" + std::to_string(getpid()));
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    void TearDown() override {
-        unsetenv("XDG_PICTURES_DIR");
-        fs::remove_all(root_);
-    }
-    fs::path root_;
+    void TearDown() override { unsetenv("XDG_PICTURES_DIR"); }
+    const test::TestFolder folder_;
+    const fs::path root_ = folder_.path();
     const snapshot::IndexedImage image_{4, 3, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15}};
 };
 

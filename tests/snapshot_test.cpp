@@ -30,6 +30,8 @@
 #include "snapshot/snapshot_tool.h"
 #include "snapshot/tool_options.h"
 #include "snapshot/window_image.h"
+#include "pixel_difference.h"
+#include "test_folder.h"
 #include "version/version.h"
 
 namespace {
@@ -39,16 +41,6 @@ namespace fs = std::filesystem;
 using display::Screen;
 using Keys = std::vector<std::string>;
 
-// A fresh empty folder for one test.
-fs::path freshFolder() {
-    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(test->test_suite_name()) + "_" + test->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    const fs::path folder = fs::path(testing::TempDir()) / "calventirasto-snapshot" / name;
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
-}
 
 std::set<std::string> fileNames(const fs::path& folder) {
     std::set<std::string> names;
@@ -80,7 +72,7 @@ TEST(RunScript, FeedsOneKeyPerWait) {
     EXPECT_EQ(run.captures[0].nextKey, "x");
     EXPECT_EQ(run.captures[1].nextKey, "N");
     EXPECT_EQ(run.captures[2].nextKey, "Q");
-    EXPECT_EQ(run.captures[0].pixels, run.captures[1].pixels);
+    EXPECT_TRUE(test::samePixels(run.captures[0].pixels, run.captures[1].pixels));
     EXPECT_NE(run.captures[1].pixels, run.captures[2].pixels);  // the names appeared
 }
 
@@ -133,12 +125,12 @@ TEST(RunScript, HandsEachWaitToTheSinkInOrderThenTheLastScreen) {
     for (std::size_t i = 0; i < sink.waits.size(); ++i) {
         EXPECT_EQ(sink.waits[i].index, i);
         EXPECT_EQ(sink.waits[i].key, kept.captures[i].nextKey);
-        EXPECT_EQ(sink.waits[i].screen, kept.captures[i].pixels) << i;
+        EXPECT_TRUE(test::samePixels(kept.captures[i].pixels, sink.waits[i].screen)) << i;
     }
     ASSERT_TRUE(sink.last);
     EXPECT_EQ(sink.last->index, 3u);
     EXPECT_EQ(sink.last->key, "end");
-    EXPECT_EQ(sink.last->screen, kept.captures[3].pixels);
+    EXPECT_TRUE(test::samePixels(kept.captures[3].pixels, sink.last->screen));
 }
 
 TEST(RunScript, AFailingSinkEndsTheRunAtThatWait) {
@@ -262,7 +254,8 @@ TEST(WindowImage, HasBlackBarsAroundTheRoundTrippingPicture) {
 // --- PNG files ---
 
 TEST(PngFile, ReadsBackThePaletteColours) {
-    const fs::path path = freshFolder() / "palette.png";
+    const test::TestFolder scratch;
+    const fs::path path = scratch.path() / "palette.png";
     IndexedImage image{16, 2, {}};
     for (int i = 0; i < 32; ++i) image.pixels.push_back(static_cast<std::uint8_t>(i % 16));
     writePng(path, image);
@@ -273,7 +266,8 @@ TEST(PngFile, ReadsBackThePaletteColours) {
 }
 
 TEST(PngFile, ErrorsNameThePath) {
-    const fs::path folder = freshFolder();
+    const test::TestFolder scratch;
+    const fs::path folder = scratch.path();
     std::ofstream(folder / "not-a.png") << "text";
     EXPECT_THROW(readPng(folder / "not-a.png"), PngError);
     EXPECT_THROW(writePng(folder / "missing" / "x.png", IndexedImage{1, 1, {0}}), PngError);
@@ -298,7 +292,8 @@ IndexedImage noisyImage() {
 }
 
 TEST(PngFile, ReplacesAFileWholeAndLeavesNothingBeside) {
-    const fs::path folder = freshFolder();
+    const test::TestFolder scratch;
+    const fs::path folder = scratch.path();
     writePng(folder / "shot.png", IndexedImage{2, 1, {1, 2}});
     writePng(folder / "shot.png", noisyImage());
     EXPECT_EQ(folderEntries(folder), std::vector<fs::path>{"shot.png"});
@@ -310,7 +305,8 @@ TEST(PngFile, ReplacesAFileWholeAndLeavesNothingBeside) {
 // A write that fails half way, here on a file size limit, leaves the old file as it was and no
 // temporary file beside it.
 TEST(PngFile, AFailedWriteLeavesTheOldFileAndNoTemporaryOne) {
-    const fs::path folder = freshFolder();
+    const test::TestFolder scratch;
+    const fs::path folder = scratch.path();
     const fs::path path = folder / "shot.png";
     writePng(path, IndexedImage{2, 1, {1, 2}});
     const auto oldSize = fs::file_size(path);
@@ -338,7 +334,8 @@ TEST(PngFile, AFailedWriteLeavesTheOldFileAndNoTemporaryOne) {
 }
 
 TEST(PngFile, APathThatIsAFolderIsRefusedWithNothingLeft) {
-    const fs::path folder = freshFolder();
+    const test::TestFolder scratch;
+    const fs::path folder = scratch.path();
     fs::create_directory(folder / "shot.png");
     EXPECT_THROW(writePng(folder / "shot.png", IndexedImage{1, 1, {0}}), PngError);
     EXPECT_THROW(writePng(folder / "odd.png", IndexedImage{2, 2, {0}}), PngError);  // too few pixels
@@ -370,7 +367,8 @@ class SnapshotTool : public testing::TestWithParam<ToolCase> {};
 
 TEST_P(SnapshotTool, ExitsAndWritesAsDocumented) {
     const ToolCase& tool = GetParam();
-    const fs::path folder = freshFolder() / "out";
+    const test::TestFolder scratch;
+    const fs::path folder = scratch.path() / "out";
     Keys args{"--out", folder.string()};
     args.insert(args.end(), tool.args.begin(), tool.args.end());
     std::istringstream in;
@@ -444,7 +442,8 @@ TEST(SnapshotToolRequests, HelpAndVersionGoToStandardOutputAndWin) {
 }
 
 TEST(SnapshotToolOutput, AnUnwritableFolderIsFoundBeforeTheRun) {
-    const fs::path base = freshFolder();
+    const test::TestFolder scratch;
+    const fs::path base = scratch.path();
     const fs::path file = base / "a-file";
     std::ofstream(file) << "text";
     std::vector<std::pair<fs::path, std::string>> folders{
@@ -472,7 +471,8 @@ TEST(SnapshotToolOutput, AnUnwritableFolderIsFoundBeforeTheRun) {
 }
 
 TEST(SnapshotToolOutput, AFailingStandardOutputStopsTheRunWithStatus2) {
-    const fs::path folder = freshFolder();
+    const test::TestFolder scratch;
+    const fs::path folder = scratch.path();
     std::istringstream in;
     std::ostream out(nullptr);  // every write fails
     std::ostringstream err;
@@ -487,7 +487,8 @@ TEST(SnapshotToolOutput, AFailingStandardOutputStopsTheRunWithStatus2) {
 }
 
 TEST(SnapshotToolInput, KeysFileFromAFileAndFromStandardInput) {
-    const fs::path folder = freshFolder();
+    const test::TestFolder scratch;
+    const fs::path folder = scratch.path();
     const std::string script = "R\r\n<Up>\tx\nQ\n";
     std::ofstream(folder / "keys.txt") << script;
     const std::set<std::string> files{"000-R.png", "001-Up.png", "002-x.png", "003-Q.png", "004-end.png"};
@@ -505,7 +506,7 @@ TEST(SnapshotToolInput, KeysFileFromAFileAndFromStandardInput) {
         std::ostringstream out;
         EXPECT_EQ(runSnapshotTool({"--keys-file=-", "--out", (folder / "s").string()}, in, out, err), 0);
         EXPECT_EQ(fileNames(folder / "s"), files);
-        EXPECT_EQ(readPng(folder / "s" / "001-Up.png").pixels, readPng(folder / "f" / "001-Up.png").pixels);
+        EXPECT_TRUE(test::samePixels(readPng(folder / "f" / "001-Up.png").pixels, readPng(folder / "s" / "001-Up.png").pixels));
     }
     EXPECT_EQ(err.str(), "");
     std::istringstream bad("R\n\n<Esc> <Nope>\n");
@@ -519,7 +520,8 @@ TEST(SnapshotToolInput, KeysFileFromAFileAndFromStandardInput) {
 
 // 70,000 keys: kept screen by screen in memory, 65,000 ran out of it and 20,000 took 4.4 GB.
 TEST(SnapshotToolInput, ALongScriptWritesOnlyItsLastScreen) {
-    const fs::path folder = freshFolder();
+    const test::TestFolder scratch;
+    const fs::path folder = scratch.path();
     {
         std::ofstream keys(folder / "keys.txt");
         for (int i = 0; i < 17500; ++i) keys << "R N x <Left>\n";
@@ -537,7 +539,8 @@ TEST(SnapshotToolInput, ALongScriptWritesOnlyItsLastScreen) {
 }
 
 TEST(SnapshotToolOutput, ScaleAndWindowSetTheImageSize) {
-    const fs::path folder = freshFolder();
+    const test::TestFolder scratch;
+    const fs::path folder = scratch.path();
     std::istringstream in;
     std::ostringstream out, err;
     ASSERT_EQ(runSnapshotTool({"--keys", "Q", "--last", "--scale", "2", "--out", (folder / "s").string()}, in, out,
@@ -572,8 +575,8 @@ std::string fileText(const fs::path& path) {
 // `whileRunning` may signal it.
 ProcessResult runToolProcess(const Keys& args, const std::string& stdinPath, const std::string& stdoutPath,
                              const std::function<void(pid_t)>& whileRunning = {}) {
-    const fs::path errPath =
-        fs::path(testing::TempDir()) / ("calventirasto-snapshot-stderr-" + std::to_string(getpid()) + ".txt");
+    const test::TestFolder scratch;
+    const fs::path errPath = scratch / "stderr.txt";
     std::vector<std::string> argv{CALVENTIRASTO_SNAPSHOT_TOOL};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> argvPointers;
@@ -603,7 +606,8 @@ ProcessResult runToolProcess(const Keys& args, const std::string& stdinPath, con
 }
 
 TEST(SnapshotToolProcess, AFullStandardOutputIsStatus2) {
-    const fs::path folder = freshFolder();
+    const test::TestFolder scratch;
+    const fs::path folder = scratch.path();
     for (const Keys& args : {Keys{"--help"}, Keys{"--version"}, Keys{"--keys", "R Q", "--out", folder.string()}}) {
         const ProcessResult result = runToolProcess(args, "/dev/null", "/dev/full");
         EXPECT_EQ(result.status, exit_status::usageOrOutputError) << args[0];
@@ -612,7 +616,8 @@ TEST(SnapshotToolProcess, AFullStandardOutputIsStatus2) {
 }
 
 TEST(SnapshotToolProcess, ReadsKeysFromStandardInput) {
-    const fs::path folder = freshFolder();
+    const test::TestFolder scratch;
+    const fs::path folder = scratch.path();
     std::ofstream(folder / "keys.txt") << "N\r\nQ\r\n";
     const ProcessResult result = runToolProcess({"--keys-file", "-", "--out", (folder / "out").string()},
                                                 (folder / "keys.txt").string(), (folder / "paths.txt").string());
@@ -635,7 +640,8 @@ TEST(SnapshotToolProcess, AnInterruptedRunLeavesOnlyWholeImages) {
     int images = 0;
     for (const int signal : {SIGINT, SIGTERM, SIGHUP})
         for (const int delayMs : {0, 15, 40}) {
-            const fs::path folder = freshFolder() / (std::to_string(signal) + "-" + std::to_string(delayMs));
+            const test::TestFolder scratch;
+            const fs::path folder = scratch.path() / (std::to_string(signal) + "-" + std::to_string(delayMs));
             const auto interrupt = [&](pid_t pid) {
                 for (int wait = 0; wait < 2000 && !hasAnImage(folder); ++wait)
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));

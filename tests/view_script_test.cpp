@@ -11,6 +11,7 @@
 #include "display/screen.h"
 #include "keyscript/key_script.h"
 #include "program/main_loop.h"
+#include "pixel_difference.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ void expectSameView(const ViewAfter& expected, const ViewAfter& actual, const st
     EXPECT_EQ(a.viewCoefficients.vFromX, e.viewCoefficients.vFromX) << context;
     EXPECT_EQ(a.viewCoefficients.vFromY, e.viewCoefficients.vFromY) << context;
     EXPECT_EQ(a.viewCoefficients.vFromZ, e.viewCoefficients.vFromZ) << context;
-    EXPECT_TRUE(actual.screen.pixels() == expected.screen.pixels()) << context << ": the screens differ";
+    EXPECT_TRUE(test::samePixels(expected.screen.pixels(), actual.screen.pixels())) << context;
 }
 
 struct ViewCase {
