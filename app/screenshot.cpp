@@ -43,7 +43,7 @@ bool reserve(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::filesystem::path saveScreenshot(const snapshot::IndexedImage& image) {
+std::filesystem::path saveScreenshot(const display::IndexedImage& image) {
     const std::optional<std::filesystem::path> folder =
         picturesFolder({[](const char* name) { return std::getenv(name); }, readTextFile});
     if (!folder) throw ScreenshotError("cartella delle immagini sconosciuta (HOME non impostata)");

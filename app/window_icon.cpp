@@ -6,7 +6,7 @@
 namespace app {
 
 void setWindowIcon(SDL_Window* window, int size) {
-    const snapshot::IndexedImage icon = icon::drawDipperIcon(size);
+    const display::IndexedImage icon = icon::drawDipperIcon(size);
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, icon.width, icon.height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface == nullptr) return;
     SDL_LockSurface(surface);

@@ -20,6 +20,7 @@
 namespace {
 
 using namespace snapshot;
+using display::IndexedImage;
 using namespace keyscript;
 namespace fs = std::filesystem;
 

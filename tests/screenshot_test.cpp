@@ -20,7 +20,7 @@ protected:
     void TearDown() override { unsetenv("XDG_PICTURES_DIR"); }
     const test::TestFolder folder_;
     const fs::path root_ = folder_.path();
-    const snapshot::IndexedImage image_{4, 3, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15}};
+    const display::IndexedImage image_{4, 3, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15}};
 };
 
 TEST_F(Screenshot, MakesTheFolderAndNeverReplacesAFile) {

@@ -29,7 +29,7 @@
 #include "snapshot/script_run.h"
 #include "snapshot/snapshot_tool.h"
 #include "snapshot/tool_options.h"
-#include "snapshot/window_image.h"
+#include "display/window_image.h"
 #include "pixel_difference.h"
 #include "test_folder.h"
 #include "version/version.h"
@@ -39,6 +39,9 @@ namespace {
 using namespace snapshot;
 namespace fs = std::filesystem;
 using display::Screen;
+using display::IndexedImage;
+using display::scaledImage;
+using display::windowImage;
 using Keys = std::vector<std::string>;
 
 

@@ -14,7 +14,7 @@
 #include "display/palette.h"
 #include "display/screen.h"
 #include "snapshot/png_file.h"
-#include "snapshot/window_image.h"
+#include "display/window_image.h"
 #include "pixel_difference.h"
 #include "test_folder.h"
 #include "window.h"
@@ -65,7 +65,7 @@ void pushKey(SDL_Keycode key, Uint16 modifiers = KMOD_NONE) {
 // The window surface against the snapshot tool's window image at the surface's size.
 testing::AssertionResult showsTheSnapshotPicture(const Screen& screen) {
     SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow());
-    const snapshot::IndexedImage expected = snapshot::windowImage(screen.pixels(), surface->w, surface->h);
+    const display::IndexedImage expected = display::windowImage(screen.pixels(), surface->w, surface->h);
     std::vector<std::uint32_t> shown;
     shown.reserve(expected.pixels.size());
     for (int y = 0; y < surface->h; ++y) {
@@ -166,7 +166,7 @@ TEST_F(WindowPresent, KeepsItsOwnKeysFromTheProgram) {
     EXPECT_TRUE(files[0].filename().string().starts_with("calventirasto-")) << files[0];
     const snapshot::RgbImage saved = snapshot::readPng(files[0]);
     const int scale = std::max(1, SDL_GetWindowSurface(sdlWindow())->h / 480);
-    const snapshot::IndexedImage expected = snapshot::scaledImage(screen.pixels(), scale);
+    const display::IndexedImage expected = display::scaledImage(screen.pixels(), scale);
     ASSERT_EQ(saved.width, expected.width);
     ASSERT_EQ(saved.height, expected.height);
     EXPECT_TRUE(test::samePixels(test::rgbPixels(expected.pixels), saved.pixels, expected.width));

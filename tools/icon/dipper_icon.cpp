@@ -111,15 +111,15 @@ public:
                 if (dx * dx + dy * dy <= radius * radius) set(cx + dx, cy + dy, colour);
     }
 
-    snapshot::IndexedImage take() { return std::move(image_); }
+    display::IndexedImage take() { return std::move(image_); }
 
 private:
-    snapshot::IndexedImage image_;
+    display::IndexedImage image_;
 };
 
 }  // namespace
 
-snapshot::IndexedImage drawDipperIcon(int size) {
+display::IndexedImage drawDipperIcon(int size) {
     if (size < 8) throw std::invalid_argument("icon size below 8");
     // Dots, lines and margin grow with the icon, so every size keeps the same proportions.
     const double starRadius = 0.5 + size / 64.0;

@@ -12,7 +12,7 @@
 
 namespace snapshot {
 
-void writePng(const std::filesystem::path& path, const IndexedImage& image) {
+void writePng(const std::filesystem::path& path, const display::IndexedImage& image) {
     std::array<png_byte, 3 * display::palette.size()> colourTable{};
     for (std::size_t i = 0; i < display::palette.size(); ++i) {
         colourTable[3 * i] = static_cast<png_byte>(display::palette[i] >> 16);

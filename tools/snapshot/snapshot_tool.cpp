@@ -14,13 +14,16 @@
 #include "snapshot/png_file.h"
 #include "snapshot/script_run.h"
 #include "snapshot/tool_options.h"
-#include "snapshot/window_image.h"
+#include "display/window_image.h"
 #include "version/version.h"
 
 namespace snapshot {
 
 namespace {
 
+using display::IndexedImage;
+using display::scaledImage;
+using display::windowImage;
 using keyscript::keyLabel;
 using keyscript::KeyScriptError;
 
