@@ -15,7 +15,7 @@
 #include "messages/system_reason.h"
 #include "pictures_folder.h"
 #include "screenshot_name.h"
-#include "snapshot/png_file.h"
+#include "imagefile/png_file.h"
 
 namespace app {
 
@@ -59,8 +59,8 @@ std::filesystem::path saveScreenshot(const display::IndexedImage& image) {
         const std::filesystem::path path = *folder / screenshotFileName(localTime, attempt);
         if (!reserve(path)) continue;
         try {
-            snapshot::writePng(path, image);
-        } catch (const snapshot::PngError& failure) {
+            imagefile::writePng(path, image);
+        } catch (const imagefile::PngError& failure) {
             std::filesystem::remove(path, error);
             throw ScreenshotError(failure.what());
         }

@@ -13,13 +13,14 @@
 #include "display/palette.h"
 #include "display/screen.h"
 #include "keyscript/key_script.h"
-#include "snapshot/png_file.h"
+#include "imagefile/png_file.h"
 #include "snapshot/script_run.h"
 #include "pixel_difference.h"
 
 namespace {
 
 using namespace snapshot;
+using namespace imagefile;
 using display::IndexedImage;
 using namespace keyscript;
 namespace fs = std::filesystem;

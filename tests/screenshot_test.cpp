@@ -8,7 +8,7 @@
 #include <fstream>
 #include <set>
 
-#include "snapshot/png_file.h"
+#include "imagefile/png_file.h"
 #include "test_folder.h"
 
 namespace {
@@ -31,7 +31,7 @@ TEST_F(Screenshot, MakesTheFolderAndNeverReplacesAFile) {
     EXPECT_EQ(saved.size(), 3u);
     for (const fs::path& file : saved) {
         EXPECT_EQ(file.parent_path(), folder);
-        const snapshot::RgbImage read = snapshot::readPng(file);
+        const imagefile::RgbImage read = imagefile::readPng(file);
         EXPECT_EQ(read.width, 4);
         EXPECT_EQ(read.pixels.back(), 0xFFFFFFu);
     }

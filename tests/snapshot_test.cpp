@@ -25,7 +25,7 @@
 #include "display/screen.h"
 #include "keyscript/key_script.h"
 #include "snapshot/key_tape.h"
-#include "snapshot/png_file.h"
+#include "imagefile/png_file.h"
 #include "snapshot/script_run.h"
 #include "snapshot/snapshot_tool.h"
 #include "snapshot/tool_options.h"
@@ -37,6 +37,7 @@
 namespace {
 
 using namespace snapshot;
+using namespace imagefile;
 namespace fs = std::filesystem;
 using display::Screen;
 using display::IndexedImage;

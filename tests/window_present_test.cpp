@@ -13,7 +13,7 @@
 #include "display/keyboard.h"
 #include "display/palette.h"
 #include "display/screen.h"
-#include "snapshot/png_file.h"
+#include "imagefile/png_file.h"
 #include "display/window_image.h"
 #include "pixel_difference.h"
 #include "test_folder.h"
@@ -164,7 +164,7 @@ TEST_F(WindowPresent, KeepsItsOwnKeysFromTheProgram) {
     std::vector<std::filesystem::path> files(std::filesystem::directory_iterator(pictures), {});
     ASSERT_EQ(files.size(), 1u);
     EXPECT_TRUE(files[0].filename().string().starts_with("calventirasto-")) << files[0];
-    const snapshot::RgbImage saved = snapshot::readPng(files[0]);
+    const imagefile::RgbImage saved = imagefile::readPng(files[0]);
     const int scale = std::max(1, SDL_GetWindowSurface(sdlWindow())->h / 480);
     const display::IndexedImage expected = display::scaledImage(screen.pixels(), scale);
     ASSERT_EQ(saved.width, expected.width);

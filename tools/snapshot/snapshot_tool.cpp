@@ -9,9 +9,9 @@
 #include "keyscript/key_script.h"
 #include "messages/printable.h"
 #include "messages/system_reason.h"
-#include "snapshot/atomic_file.h"
+#include "imagefile/atomic_file.h"
 #include "snapshot/key_tape.h"
-#include "snapshot/png_file.h"
+#include "imagefile/png_file.h"
 #include "snapshot/script_run.h"
 #include "snapshot/tool_options.h"
 #include "display/window_image.h"
@@ -22,6 +22,9 @@ namespace snapshot {
 namespace {
 
 using display::IndexedImage;
+using imagefile::checkWritableFolder;
+using imagefile::PngError;
+using imagefile::writePng;
 using display::scaledImage;
 using display::windowImage;
 using keyscript::keyLabel;

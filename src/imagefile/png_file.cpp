@@ -1,4 +1,4 @@
-#include "snapshot/png_file.h"
+#include "imagefile/png_file.h"
 
 #include <png.h>
 
@@ -6,11 +6,11 @@
 #include <system_error>
 
 #include "display/palette.h"
-#include "snapshot/atomic_file.h"
+#include "imagefile/atomic_file.h"
 #include "messages/printable.h"
 #include "messages/system_reason.h"
 
-namespace snapshot {
+namespace imagefile {
 
 void writePng(const std::filesystem::path& path, const display::IndexedImage& image) {
     std::array<png_byte, 3 * display::palette.size()> colourTable{};
@@ -55,4 +55,4 @@ RgbImage readPng(const std::filesystem::path& path) {
     return image;
 }
 
-}  // namespace snapshot
+}  // namespace imagefile

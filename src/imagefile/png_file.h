@@ -9,7 +9,7 @@
 
 #include "display/indexed_image.h"
 
-namespace snapshot {
+namespace imagefile {
 
 class PngError : public std::runtime_error {
 public:
@@ -30,4 +30,4 @@ void writePng(const std::filesystem::path& path, const display::IndexedImage& im
 // Throws PngError naming the path when it cannot be read as a PNG.
 RgbImage readPng(const std::filesystem::path& path);
 
-}  // namespace snapshot
+}  // namespace imagefile
