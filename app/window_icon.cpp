@@ -1,6 +1,6 @@
 #include "window_icon.h"
 
-#include "dipper_icon.h"
+#include "icon/dipper_icon.h"
 #include "display/palette.h"
 
 namespace app {

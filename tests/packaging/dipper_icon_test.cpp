@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "dipper_icon.h"
+#include "icon/dipper_icon.h"
 
 namespace {
 

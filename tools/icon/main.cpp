@@ -5,7 +5,7 @@
 #include <iostream>
 #include <string_view>
 
-#include "dipper_icon.h"
+#include "icon/dipper_icon.h"
 #include "imagefile/png_file.h"
 
 int main(int argc, char** argv) {

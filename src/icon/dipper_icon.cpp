@@ -1,4 +1,4 @@
-#include "dipper_icon.h"
+#include "icon/dipper_icon.h"
 
 #include <algorithm>
 #include <cmath>
