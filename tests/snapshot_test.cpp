@@ -24,7 +24,7 @@
 #include "display/palette.h"
 #include "display/screen.h"
 #include "keyscript/key_script.h"
-#include "snapshot/key_tape.h"
+#include "session/key_tape.h"
 #include "imagefile/png_file.h"
 #include "snapshot/script_run.h"
 #include "snapshot/snapshot_tool.h"
@@ -38,6 +38,7 @@ namespace {
 
 using namespace snapshot;
 using namespace imagefile;
+using namespace session;
 namespace fs = std::filesystem;
 using display::Screen;
 using display::IndexedImage;
@@ -401,13 +402,13 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"unknown_key", {"--keys", "R <Foo>"}, 2, {}, "<Foo>"},
         ToolCase{"escaped_key", {"--keys", "R \x1b[2J"}, 2, {}, "'\\x1b[2J'"},
         ToolCase{"no_keys", {"--last"}, 2, {}, "serve --keys o --keys-file"},
-        ToolCase{"repeated_out", {"--keys", "Q", "--out", "elsewhere"}, 2, {}, "'--out' è ripetuta"},
+        ToolCase{"repeated_out", {"--keys", "Q", "--out", "elsewhere"}, 2, {}, "l'opzione --out è data più di una volta"},
         ToolCase{"keys_and_keys_file", {"--keys", "Q", "--keys-file", "-"}, 2, {}, "si escludono"},
-        ToolCase{"missing_value", {"--scale", "2", "--keys"}, 2, {}, "l'opzione --keys vuole un valore"},
-        ToolCase{"repeated_keys", {"--keys", "Q", "--keys", "N"}, 2, {}, "'--keys' è ripetuta"},
-        ToolCase{"repeated_last", {"--keys", "Q", "--last", "--last"}, 2, {}, "'--last' è ripetuta"},
-        ToolCase{"repeated_scale", {"--keys", "Q", "--scale", "2", "--scale=2"}, 2, {}, "'--scale' è ripetuta"},
-        ToolCase{"flag_with_value", {"--keys", "Q", "--last=yes"}, 2, {}, "--last non vuole un valore"},
+        ToolCase{"missing_value", {"--scale", "2", "--keys"}, 2, {}, "l'opzione --keys richiede un valore"},
+        ToolCase{"repeated_keys", {"--keys", "Q", "--keys", "N"}, 2, {}, "l'opzione --keys è data più di una volta"},
+        ToolCase{"repeated_last", {"--keys", "Q", "--last", "--last"}, 2, {}, "l'opzione --last è data più di una volta"},
+        ToolCase{"repeated_scale", {"--keys", "Q", "--scale", "2", "--scale=2"}, 2, {}, "l'opzione --scale è data più di una volta"},
+        ToolCase{"flag_with_value", {"--keys", "Q", "--last=yes"}, 2, {}, "l'opzione --last non accetta un valore"},
         ToolCase{"bad_scale", {"--keys", "Q", "--scale", "0"}, 2, {},
                  "--scale vuole un numero intero da 1 a 16, non '0'"},
         ToolCase{"big_scale", {"--keys", "Q", "--scale", "17"}, 2, {}, "non '17'"},
@@ -421,16 +422,16 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"stray_argument", {"--keys", "Q", "shots"}, 2, {}, "argomento in più 'shots' (per l'aiuto"},
         ToolCase{"error_before_help", {"--bogus", "--help"}, 2, {}, "'--bogus'"},
         ToolCase{"keys_file_missing", {"--keys-file", "/nonexistent/keys"}, 2, {},
-                 "impossibile leggere il file '/nonexistent/keys': file o cartella inesistente"},
-        ToolCase{"keys_file_folder", {"--keys-file", "/"}, 2, {}, "impossibile leggere il file '/': è una cartella"}),
+                 "impossibile leggere il file di tasti '/nonexistent/keys': file o cartella inesistente"},
+        ToolCase{"keys_file_folder", {"--keys-file", "/"}, 2, {}, "impossibile leggere il file di tasti '/': è una cartella"}),
     [](const testing::TestParamInfo<ToolCase>& test) { return std::string(test.param.name); });
 
 TEST(SnapshotToolRequests, HelpAndVersionGoToStandardOutputAndWin) {
     const std::vector<std::pair<Keys, std::string>> cases{
-        {{"--help"}, usageText},
-        {{"-h"}, usageText},
-        {{"--help", "--bogus", "stray"}, usageText},
-        {{"--keys", "Q", "--help", "--help"}, usageText},
+        {{"--help"}, usageText()},
+        {{"-h"}, usageText()},
+        {{"--help", "--bogus", "stray"}, usageText()},
+        {{"--keys", "Q", "--help", "--help"}, usageText()},
         {{"--version"}, std::string("calventirasto-snapshot ") + version::programVersion + "\n"},
         {{"--version", "--help"}, std::string("calventirasto-snapshot ") + version::programVersion + "\n"},
     };
@@ -441,8 +442,8 @@ TEST(SnapshotToolRequests, HelpAndVersionGoToStandardOutputAndWin) {
         EXPECT_EQ(out.str(), expected);
         EXPECT_EQ(err.str(), "");
     }
-    EXPECT_NE(std::string(usageText).find("--keys-file FILE"), std::string::npos);
-    EXPECT_NE(std::string(usageText).find("Stato di uscita"), std::string::npos);
+    EXPECT_NE(usageText().find("--keys-file FILE"), std::string::npos);
+    EXPECT_NE(usageText().find("Stato di uscita"), std::string::npos);
 }
 
 TEST(SnapshotToolOutput, AnUnwritableFolderIsFoundBeforeTheRun) {
@@ -589,7 +590,9 @@ ProcessResult runToolProcess(const Keys& args, const std::string& stdinPath, con
 
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 0, stdinPath.c_str(), O_RDONLY, 0);
+    // An empty stdinPath: the tool starts with its standard input closed.
+    if (stdinPath.empty()) posix_spawn_file_actions_addclose(&files, 0);
+    else posix_spawn_file_actions_addopen(&files, 0, stdinPath.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&files, 1, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&files, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
@@ -629,6 +632,33 @@ TEST(SnapshotToolProcess, ReadsKeysFromStandardInput) {
     EXPECT_EQ(fileText(folder / "paths.txt"), (folder / "out" / "000-N.png").string() + "\n" +
                                                   (folder / "out" / "001-Q.png").string() + "\n" +
                                                   (folder / "out" / "002-end.png").string() + "\n");
+}
+
+// A standard input that is closed or a folder is no script: status 2 and one line, no picture.
+TEST(SnapshotToolProcess, AStandardInputThatCannotBeReadIsStatus2) {
+    const test::TestFolder scratch;
+    const fs::path out = scratch / "out";
+    for (const auto& [stdinPath, reason] : {std::pair<std::string, std::string>{"", "è chiuso"},
+                                            {scratch.path().string(), "è una cartella"}}) {
+        const ProcessResult result =
+            runToolProcess({"--keys-file", "-", "--out", out.string()}, stdinPath, (scratch / "paths.txt").string());
+        EXPECT_EQ(result.status, exit_status::usageOrOutputError) << stdinPath;
+        EXPECT_EQ(result.err, "calventirasto-snapshot: impossibile leggere lo standard input: " + reason + "\n")
+            << stdinPath;
+        EXPECT_FALSE(fs::exists(out)) << stdinPath;
+    }
+}
+
+// /dev/zero is one endless word: refused within its first block, the message quoting a few
+// dozen bytes of it.
+TEST(SnapshotToolProcess, AnEndlessWordIsRefusedAtOnce) {
+    const test::TestFolder scratch;
+    const ProcessResult result = runToolProcess({"--keys-file", "/dev/zero", "--out", (scratch / "out").string()},
+                                                "/dev/null", (scratch / "paths.txt").string());
+    EXPECT_EQ(result.status, exit_status::usageOrOutputError);
+    EXPECT_TRUE(result.err.starts_with("calventirasto-snapshot: nei tasti del file di tasti '/dev/zero': '\\x00"))
+        << result.err;
+    EXPECT_LT(result.err.size(), 400u) << result.err;
 }
 
 bool hasAnImage(const fs::path& folder) {

@@ -41,24 +41,33 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+// A bad word as a message shows it: at most shownWordBytes of it, cut before a UTF-8
+// continuation byte, and "..." when cut.
+std::string shown(std::string_view word) {
+    if (word.size() <= shownWordBytes) return messages::printable(word);
+    std::size_t cut = shownWordBytes;
+    while (cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) --cut;
+    return messages::printable(word.substr(0, cut)) + "...";
+}
+
 std::string rawByte(std::string_view digits) {
     int value = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (error != std::errc{} || end != digits.data() + digits.size() || value > 255)
-        throw KeyScriptError("il codice <" + messages::printable(digits) + "> non è un byte: scrivere da 0 a 255");
+        throw KeyScriptError("il codice <" + shown(digits) + "> non è un byte: scrivere da 0 a 255");
     return std::string(1, static_cast<char>(value));
 }
 
 std::string keyText(std::string_view word) {
     if (word.size() == 1) return std::string(word);
-    if (word.size() < 3 || word.front() != '<' || word.back() != '>')
-        throw KeyScriptError("'" + messages::printable(word) +
+    if (word.size() < 3 || word.size() > longestWord || word.front() != '<' || word.back() != '>')
+        throw KeyScriptError("'" + shown(word) +
                              "' non è un tasto: scrivere un carattere, un nome come <Enter> o un byte come <133>");
     const std::string_view name = word.substr(1, word.size() - 2);
     if (isDigit(name.front())) return rawByte(name);
     for (const NamedKey& key : namedKeys())
         if (equalsIgnoringCase(name, key.name)) return key.text;
-    throw KeyScriptError("nome di tasto sconosciuto <" + messages::printable(name) + ">");
+    throw KeyScriptError("nome di tasto sconosciuto <" + shown(name) + ">");
 }
 
 }  // namespace

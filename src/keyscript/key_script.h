@@ -20,6 +20,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// No key's word is longer than this (<Backspace>, a byte with leading zeros); a longer word is
+// refused, and a message shows at most `shownWordBytes` of it.
+inline constexpr std::size_t longestWord = 16;
+inline constexpr std::size_t shownWordBytes = 40;
+
 // The key texts of `script`, in order, as the Keyboard queue takes them.
 std::vector<std::string> parseKeyScript(std::string_view script);
 

@@ -10,9 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "snapshot/key_tape.h"
+#include "session/key_tape.h"
 
 namespace snapshot {
+
+using session::KeyTape;
 
 enum class RunEnd {
     programEnded,  // the program returned (after Q)
