@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "keyscript/key_names.h"
 #include "session/key_source.h"
 #include "session/options_reader.h"
 #include "version/version.h"
@@ -32,10 +33,10 @@ const std::string& usageText() {
         "Opzioni:\n" +
         session::optionsHelp(optionTable) +
         "\n"
-        "Uno script di tasti è fatto di parole separate da spazi, una per tasto:\n"
-        "un carattere (R e r sono diversi), un nome fra < e > (<Up> <Down> <Left> <Right>\n"
-        "<Enter> <Esc> <Tab> <Backspace> <Space> <F1>..<F10> <Home> <End> <PgUp> <PgDn>\n"
-        "<Ins> <Del>) o un byte da 0 a 255 come <133>.\n"
+        "Uno script di tasti è fatto di parole separate da spazi, una per tasto:\n" +
+        session::wrapText("un carattere (R e r sono diversi), un nome fra < e > (" + keyscript::namedKeyList() +
+                              ") o un byte da 0 a 255 come <133>.",
+                          80) +
         "Esempio: calventirasto --keys 'R R N V <Up> <Up> <Enter>'\n"
         "\n"
         "Tasti (lettere maiuscole o minuscole):\n"

@@ -2,32 +2,12 @@
 
 #include <charconv>
 
+#include "keyscript/key_names.h"
 #include "messages/printable.h"
 
 namespace keyscript {
 
 namespace {
-
-struct NamedKey {
-    std::string_view name;
-    std::string text;
-};
-
-// The cursor and function keys arrive as character 0 followed by their scan code.
-std::string extended(int scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
-
-const std::vector<NamedKey>& namedKeys() {
-    static const std::vector<NamedKey> table{
-        {"Up", extended(72)},  {"Down", extended(80)}, {"Left", extended(75)}, {"Right", extended(77)},
-        {"Enter", "\r"},       {"Esc", "\x1b"},        {"Tab", "\t"},          {"Backspace", "\b"},
-        {"Space", " "},        {"F1", extended(59)},   {"F2", extended(60)},   {"F3", extended(61)},
-        {"F4", extended(62)},  {"F5", extended(63)},   {"F6", extended(64)},   {"F7", extended(65)},
-        {"F8", extended(66)},  {"F9", extended(67)},   {"F10", extended(68)},  {"Home", extended(71)},
-        {"End", extended(79)}, {"PgUp", extended(73)}, {"PgDn", extended(81)}, {"Ins", extended(82)},
-        {"Del", extended(83)},
-    };
-    return table;
-}
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -65,8 +45,8 @@ std::string keyText(std::string_view word) {
                              "' non è un tasto: scrivere un carattere, un nome come <Enter> o un byte come <133>");
     const std::string_view name = word.substr(1, word.size() - 2);
     if (isDigit(name.front())) return rawByte(name);
-    for (const NamedKey& key : namedKeys())
-        if (equalsIgnoringCase(name, key.name)) return key.text;
+    for (const NamedKey& key : namedKeys)
+        if (equalsIgnoringCase(name, key.name)) return std::string(key.text);
     throw KeyScriptError("nome di tasto sconosciuto <" + shown(name) + ">");
 }
 
@@ -89,7 +69,7 @@ std::vector<std::string> parseKeyScript(std::string_view script) {
 }
 
 std::string keyLabel(std::string_view keyText) {
-    for (const NamedKey& key : namedKeys())
+    for (const NamedKey& key : namedKeys)
         if (keyText == key.text) return std::string(key.name);
     if (keyText.size() == 1 && isLetterOrDigit(keyText[0])) return std::string(keyText);
     std::string label;

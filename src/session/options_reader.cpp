@@ -92,21 +92,56 @@ void refuseTogether(const std::vector<GivenOption>& given, std::string_view firs
 }
 
 std::string optionsHelp(std::span<const OptionSpec> table) {
-    constexpr std::size_t helpColumn = 24;
+    constexpr std::size_t helpColumn = 24, width = 80;
     std::string text;
     for (const OptionSpec& option : table) {
         std::string line = option.name == "help" ? "  -h, --help" : "      --" + std::string(option.name);
         if (!option.valueName.empty()) line += " " + std::string(option.valueName);
         line += line.size() + 1 < helpColumn ? std::string(helpColumn - line.size(), ' ') : std::string("  ");
+        text += line;
+        // Each '\n' of the help starts a line of its own; longer lines wrap.
         std::string_view help = option.help;
         for (bool first = true; first || !help.empty(); first = false) {
             const std::size_t end = help.find('\n');
-            if (!first) line = std::string(helpColumn, ' ');
-            text += line + std::string(help.substr(0, end)) + "\n";
+            if (!first) text += std::string(helpColumn, ' ');
+            text += wrapText(help.substr(0, end), width, helpColumn, helpColumn);
             help = end == std::string_view::npos ? std::string_view{} : help.substr(end + 1);
         }
     }
     return text;
+}
+
+std::string wrapText(std::string_view text, std::size_t width, std::size_t indent, std::size_t firstColumn) {
+    const auto columns = [](std::string_view word) {
+        std::size_t n = 0;
+        for (const char c : word) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        return n;
+    };
+    std::string out;
+    std::size_t column = firstColumn;
+    bool lineEmpty = true;
+    for (std::size_t at = 0; at < text.size();) {
+        if (text[at] == ' ') {
+            ++at;
+            continue;
+        }
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        const std::string_view word = text.substr(at, end - at);
+        if (!lineEmpty && column + 1 + columns(word) > width) {
+            out += "\n" + std::string(indent, ' ');
+            column = indent;
+            lineEmpty = true;
+        }
+        if (!lineEmpty) {
+            out += ' ';
+            ++column;
+        }
+        out += word;
+        column += columns(word);
+        lineEmpty = false;
+        at = end;
+    }
+    return out + "\n";
 }
 
 std::string usageMessage(std::string_view program, const UsageError& error) {

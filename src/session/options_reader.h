@@ -46,6 +46,10 @@ void refuseTogether(const std::vector<GivenOption>& given, std::string_view firs
 // its help from column 25.
 std::string optionsHelp(std::span<const OptionSpec> table);
 
+// `text`'s words in lines of at most `width` characters, '\n' after each, the first line
+// starting at column `firstColumn` and the others indented by `indent` blanks.
+std::string wrapText(std::string_view text, std::size_t width, std::size_t indent = 0, std::size_t firstColumn = 0);
+
 // The line a tool writes for a usage mistake.
 std::string usageMessage(std::string_view program, const UsageError& error);
 

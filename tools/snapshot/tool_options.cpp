@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "keyscript/key_names.h"
 #include "messages/printable.h"
 
 namespace snapshot {
@@ -32,20 +33,21 @@ WindowSize windowSize(std::string_view text) {
             wholeNumber(text.substr(x + 1), maxWindowSide, "l'altezza di --window")};
 }
 
-constexpr std::array<session::OptionSpec, 8> optionTable{{
-    {"keys", "TASTI",
-     "i tasti separati da spazi, come 'R N V <Up> <Enter> Q':\n"
-     "un carattere, un nome (<Up> <Down> <Left> <Right> <Enter>\n"
-     "<Esc> <Tab> <Backspace> <Space> <F1>..<F10> <Home> <End>\n"
-     "<PgUp> <PgDn> <Ins> <Del>) o un byte da <0> a <255>"},
-    {"keys-file", "FILE", "i tasti letti da FILE, scritti allo stesso modo\n(- per lo standard input)"},
-    {"out", "CARTELLA", "la cartella dei file PNG (creata se manca)"},
-    {"last", "", "salva solo l'ultimo schermo"},
-    {"scale", "N", "l'aspetto 4:3 della finestra, 640N x 480N (N da 1 a 16)"},
-    {"window", "LxA", "l'immagine esatta di una finestra di L x A pixel, con le\nbande nere"},
-    {"help", "", "mostra questo aiuto ed esce", true},
-    {"version", "", "mostra la versione ed esce", true},
-}};
+const std::array<session::OptionSpec, 8>& optionTable() {
+    static const std::string keysHelp = "i tasti separati da spazi, come 'R N V <Up> <Enter> Q':\nun carattere, un nome (" +
+                                        keyscript::namedKeyList() + ") o un byte da <0> a <255>";
+    static const std::array<session::OptionSpec, 8> table{{
+        {"keys", "TASTI", keysHelp},
+        {"keys-file", "FILE", "i tasti letti da FILE, scritti allo stesso modo\n(- per lo standard input)"},
+        {"out", "CARTELLA", "la cartella dei file PNG (creata se manca)"},
+        {"last", "", "salva solo l'ultimo schermo"},
+        {"scale", "N", "l'aspetto 4:3 della finestra, 640N x 480N (N da 1 a 16)"},
+        {"window", "LxA", "l'immagine esatta di una finestra di L x A pixel, con le bande nere"},
+        {"help", "", "mostra questo aiuto ed esce", true},
+        {"version", "", "mostra la versione ed esce", true},
+    }};
+    return table;
+}
 
 void checkComplete(const ToolOptions& options) {
     if (!options.keyScript && !options.keyFile) throw UsageError("serve --keys o --keys-file");
@@ -62,7 +64,7 @@ const std::string& usageText() {
         "ne aspetta uno, e salva come PNG lo schermo a ogni attesa e alla fine.\n"
         "\n"
         "Opzioni:\n" +
-        session::optionsHelp(optionTable) +
+        session::optionsHelp(optionTable()) +
         "\n"
         "I file si chiamano 000-R.png, 001-Up.png, ... dal tasto che segue; l'ultimo\n"
         "NNN-end.png, NNN-waiting.png o NNN-error.png. I percorsi scritti vanno sullo\n"
@@ -78,7 +80,7 @@ const std::string& usageText() {
 }
 
 ToolOptions parseToolOptions(const std::vector<std::string>& args) {
-    const std::vector<session::GivenOption> given = session::readOptions(args, optionTable);
+    const std::vector<session::GivenOption> given = session::readOptions(args, optionTable());
     ToolOptions tool;
     if (session::wasGiven(given, "help")) {
         tool.request = Request::help;
