@@ -1,6 +1,11 @@
 #include "keyscript/key_script.h"
 
 #include <charconv>
+#include <cstdint>
+#include <optional>
+
+#include "display/cp437.h"
+#include "display/utf8.h"
 
 #include "keyscript/key_names.h"
 #include "messages/printable.h"
@@ -38,8 +43,19 @@ std::string rawByte(std::string_view digits) {
     return std::string(1, static_cast<char>(value));
 }
 
+// A word that is one UTF-8 character the code page shows (é, à, ñ) is the byte the keyboard
+// gives when it is typed; any other character is no key.
+std::optional<std::string> typedCharacter(std::string_view word) {
+    const std::optional<display::Utf8Character> c = display::firstUtf8Character(word);
+    if (!c || c->length != word.size() || c->code < 0x80) return std::nullopt;
+    const std::optional<std::uint8_t> code = display::cp437FromUnicode(c->code);
+    if (!code) return std::nullopt;
+    return std::string(1, static_cast<char>(*code));
+}
+
 std::string keyText(std::string_view word) {
     if (word.size() == 1) return std::string(word);
+    if (const std::optional<std::string> typed = typedCharacter(word)) return *typed;
     if (word.size() < 3 || word.size() > longestWord || word.front() != '<' || word.back() != '>')
         throw KeyScriptError("'" + shown(word) +
                              "' non è un tasto: scrivere un carattere, un nome come <Enter> o un byte come <133>");

@@ -1,7 +1,9 @@
 #pragma once
 // Key scripts: keys written as text, one word per key, as every host takes them (the snapshot
 // tool, the window's --keys and the web page's links).
-//   a single character    that character as typed (case kept: r and R differ)
+//   a single character    that character as typed (case kept: r and R differ); a UTF-8
+//                         character code page 437 has (é, à) is its byte, as the keyboard
+//                         gives it (é is 130)
 //   <Name>                a named key: <Up> <Down> <Left> <Right> <Enter> <Esc> <Tab>
 //                         <Backspace> <Space> <F1>..<F10> <Home> <End> <PgUp> <PgDn> <Ins> <Del>
 //                         (names are matched ignoring case)
