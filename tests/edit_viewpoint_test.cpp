@@ -18,25 +18,19 @@ using display::Screen;
 namespace keys = display::keys;
 
 // The editor alone, entered at the given angles, with the screen kept at every key wait.
-struct EditorRun {
-    Screen screen;
-    display::Keyboard keyboard;
-    viewer::Viewer viewer;
-    std::vector<test::Wait> waits;
-
+struct EditorRun : test::ScriptedRun {
     EditorRun(float azimuth, float elevation, std::vector<std::string> keys)
-        : keyboard([this, keys = std::move(keys), next = std::size_t{0}]() mutable {
-              waits.push_back({screen, viewer.state});
-              if (next == keys.size()) throw display::KeyScriptEnded();
-              keyboard.push(keys[next++]);
-          }),
-          viewer{{}, screen, keyboard} {
-        viewer.state.azimuthDeg = azimuth;
-        viewer.state.elevationDeg = elevation;
-        try {
-            editor::editViewpoint(viewer);
-        } catch (const display::KeyScriptEnded&) {
-        }
+        : test::ScriptedRun(std::move(keys), editorAlone, anglesOf(azimuth, elevation)) {}
+
+    static int editorAlone(viewer::Viewer& viewer) {
+        editor::editViewpoint(viewer);
+        return 0;
+    }
+    static viewer::ViewerState anglesOf(float azimuth, float elevation) {
+        viewer::ViewerState state;
+        state.azimuthDeg = azimuth;
+        state.elevationDeg = elevation;
+        return state;
     }
 };
 
@@ -176,7 +170,7 @@ TEST(Editor, OtherKeysChangeNothingAndRedrawTheSameGizmo) {
 TEST(Editor, LeavesAClearScreenWithTheWindowSetAndTheCoefficientsOfTheLastAngles) {
     EditorRun run(0, 90, {keys::left, keys::left, keys::down, keys::enter});
     ASSERT_EQ(run.waits.size(), 4u) << "Enter ended the editor";
-    const viewer::ViewerState& state = run.viewer.state;
+    const viewer::ViewerState& state = run.state;
     EXPECT_EQ(state.azimuthDeg, 10);
     EXPECT_EQ(state.elevationDeg, 85);
     EXPECT_EQ(state.keyText, keys::enter);

@@ -7,6 +7,7 @@
 #include "screen_helpers.h"
 #include "scripted_run.h"
 #include "pixel_difference.h"
+#include "program/main_loop.h"
 
 namespace {
 

@@ -38,7 +38,9 @@ namespace {
 
 using namespace snapshot;
 using namespace imagefile;
-using namespace session;
+using session::KeyTape;
+using session::keysOfScript;
+using session::readKeys;
 namespace fs = std::filesystem;
 using display::Screen;
 using display::IndexedImage;
