@@ -11,6 +11,7 @@
 #include "vectortext/pen_string.h"
 #include "viewer/projection.h"
 #include "viewer/scene_catalogue.h"
+#include "viewer/main_window.h"
 
 namespace program {
 
@@ -94,7 +95,7 @@ void drawFrame(Viewer& viewer) {
     screen.setViewport(0, 50, 639, 300);
     screen.clearScreen();
     screen.resetViewport();
-    screen.setWindow(-320, -200, 320, 200);
+    viewer::setMainWindow(screen);
     const float lastRecord = storeSingle(viewer.state.recordCount - 1.0);
     for (float m = 0; m <= lastRecord; m = storeSingle(m + 1.0)) drawRecord(viewer, m);
     drawTitle(viewer);
