@@ -38,9 +38,7 @@ struct Figure {
 };
 
 Point projected(const viewer::ViewerState& state, int firstField) {
-    const auto field = [&](int k) { return display::storeSingle(display::parseNumber(state.recordFields[k])); };
-    const viewer::WindowPoint p =
-        viewer::project(state.viewCoefficients, field(firstField), field(firstField + 1), field(firstField + 2));
+    const viewer::WindowPoint p = viewer::recordPoint(state, firstField);
     return {p.u, p.v};
 }
 
@@ -58,8 +56,7 @@ Figure startViewFigure() {
     }
     for (int i = firstLine; i <= lastLine; ++i) {
         viewer::splitSceneRecord(state, state.sceneRecords[i]);
-        const int colour = static_cast<int>(display::roundHalfEven(display::parseNumber(state.recordFields[7])));
-        figure.lines.push_back({projected(state, 1), projected(state, 4), colour});
+        figure.lines.push_back({projected(state, 1), projected(state, 4), viewer::recordColour(state)});
     }
     return figure;
 }
