@@ -3,6 +3,9 @@
 
 #include "keyscript/key_script.h"
 
+#include "display/keyboard.h"
+#include "keyscript/key_names.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -46,6 +49,22 @@ TEST(KeyScript, EveryNamedKeyGivesItsKeyTextInAnyCase) {
         for (const std::string& written : {name, inCase(name, ::tolower), inCase(name, ::toupper)})
             EXPECT_EQ(parseKeyScript("<" + written + ">"), Keys{key.text}) << written;
     }
+}
+
+// The key table is the one the programs use: its texts, and the core's own names for the keys
+// its screens read.
+TEST(KeyTable, HoldsEveryKeyTextAndAgreesWithTheCoresKeys) {
+    ASSERT_EQ(keyscript::namedKeys.size(), namedKeys.size());
+    for (const NamedKey& key : namedKeys) EXPECT_EQ(keyscript::namedKeyText(key.name), key.text) << key.name;
+    EXPECT_EQ(keyscript::namedKeyText("Up"), display::keys::up);
+    EXPECT_EQ(keyscript::namedKeyText("Down"), display::keys::down);
+    EXPECT_EQ(keyscript::namedKeyText("Left"), display::keys::left);
+    EXPECT_EQ(keyscript::namedKeyText("Right"), display::keys::right);
+    EXPECT_EQ(keyscript::namedKeyText("Enter"), display::keys::enter);
+    EXPECT_EQ(keyscript::namedKeyText("Nope"), "");
+    EXPECT_EQ(keyscript::namedKeyList(),
+              "<Up> <Down> <Left> <Right> <Enter> <Esc> <Tab> <Backspace> <Space> <F1>..<F10> <Home> <End> <PgUp> "
+              "<PgDn> <Ins> <Del>");
 }
 
 TEST(KeyScript, EveryNamedKeyIsLabelledByItsName) {

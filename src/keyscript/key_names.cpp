@@ -2,6 +2,12 @@
 
 namespace keyscript {
 
+std::string namedKeyText(std::string_view name) {
+    for (const NamedKey& key : namedKeys)
+        if (key.name == name) return std::string(key.text);
+    return {};
+}
+
 std::string namedKeyList() {
     std::string list;
     for (const NamedKey& key : namedKeys) {

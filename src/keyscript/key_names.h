@@ -33,6 +33,9 @@ inline constexpr std::array<NamedKey, 25> namedKeys{{
     {"Ins", "\0\x52"sv, "Insert"},       {"Del", "\0\x53"sv, "Delete"},
 }};
 
+// The key text of the key named `name` (as the table spells it); empty for no such key.
+std::string namedKeyText(std::string_view name);
+
 // The names as a help lists them: "<Up> <Down> ... <F1>..<F10> ... <Del>".
 std::string namedKeyList();
 
