@@ -57,7 +57,8 @@ fi
 pass "package builds as $(basename "$deb")"
 
 # Every tag lintian knows, down to the pedantic and experimental ones: none may be found.
-lintian_out=$(timeout 300 lintian --pedantic --display-info --display-experimental --fail-on error,warning,info,pedantic "$deb" 2>&1)
+# Its temporary files go in the build folder, removed with it.
+lintian_out=$(TMPDIR="$build" timeout 300 lintian --pedantic --display-info --display-experimental --fail-on error,warning,info,pedantic "$deb" 2>&1)
 lintian_status=$?
 lintian_out=$(grep -v 'running with root privileges' <<<"$lintian_out")
 if [[ $lintian_status -eq 0 && -z "$lintian_out" ]]; then
