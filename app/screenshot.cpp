@@ -15,7 +15,7 @@
 #include "messages/system_reason.h"
 #include "pictures_folder.h"
 #include "screenshot_name.h"
-#include "snapshot/png_file.h"
+#include "imagefile/png_file.h"
 
 namespace app {
 
@@ -43,7 +43,7 @@ bool reserve(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::filesystem::path saveScreenshot(const snapshot::IndexedImage& image) {
+std::filesystem::path saveScreenshot(const display::IndexedImage& image) {
     const std::optional<std::filesystem::path> folder =
         picturesFolder({[](const char* name) { return std::getenv(name); }, readTextFile});
     if (!folder) throw ScreenshotError("cartella delle immagini sconosciuta (HOME non impostata)");
@@ -59,8 +59,8 @@ std::filesystem::path saveScreenshot(const snapshot::IndexedImage& image) {
         const std::filesystem::path path = *folder / screenshotFileName(localTime, attempt);
         if (!reserve(path)) continue;
         try {
-            snapshot::writePng(path, image);
-        } catch (const snapshot::PngError& failure) {
+            imagefile::writePng(path, image);
+        } catch (const imagefile::PngError& failure) {
             std::filesystem::remove(path, error);
             throw ScreenshotError(failure.what());
         }
