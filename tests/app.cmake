@@ -19,7 +19,7 @@ add_test(NAME calventirasto_command_line_without_display
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/command_line_without_display.sh $<TARGET_FILE:calventirasto> ${PROJECT_VERSION})
 
 # The window's present and its own keys, through SDL's offscreen driver.
-add_executable(calventirasto_window_tests window_present_test.cpp screenshot_test.cpp)
+add_executable(calventirasto_window_tests window_present_test.cpp screenshot_test.cpp window_keys_test.cpp)
 target_link_libraries(calventirasto_window_tests PRIVATE calventirasto_window calventirasto_imagefile GTest::gtest_main)
 gtest_discover_tests(calventirasto_window_tests NO_PRETTY_VALUES)
 

@@ -30,6 +30,11 @@ TEST(PicturesDirInUserDirs, ReadsTheLineInBothForms) {
         {"XDG_PICTURES_DIR=\"$HOME/Immagini", std::nullopt},        // unclosed
         {"XDG_PICTURES_DIR=\"$HOMEWORK/x\"", std::nullopt},
         {"XDG_PICTURES_DIRS=\"/x\"", std::nullopt},
+        {"\tXDG_PICTURES_DIR=\"$HOME/Tab\"\t", path("/home/ada/Tab")},
+        {"XDG_PICTURES_DIR=\"$HOME/Crlf\"\r\n", path("/home/ada/Crlf")},
+        {"XDG_PICTURES_DIR=\"$HOME/a\" # b", std::nullopt},                 // text after the value
+        {"XDG_PICTURES_DIR=\"$HOME/a\"\"$HOME/b\"", std::nullopt},
+        {"XDG_PICTURES_DIR=\"Foto\"\nXDG_PICTURES_DIR=\"$HOME/Foto\"", path("/home/ada/Foto")},  // past a bad line
         {"", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(picturesDirInUserDirs(c.text, home), c.expected) << c.text;

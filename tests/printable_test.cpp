@@ -37,6 +37,8 @@ TEST(Printable, EscapesWhatATerminalWouldObey) {
         {"a\xe2\x80\xaegpj.exe", "a\\xe2\\x80\\xaegpj.exe"},  // right-to-left override
         {"\xe2\x81\xa6x\xe2\x81\xa9", "\\xe2\\x81\\xa6x\\xe2\\x81\\xa9"},  // isolate and its end
         {"\xe2\x80\x8f\xd8\x9c", "\\xe2\\x80\\x8f\\xd8\\x9c"},  // right-to-left and Arabic marks
+        {"\xe2\x80\x8e", "\\xe2\\x80\\x8e"},             // left-to-right mark
+        {"\xe2\x80\xaa\xe2\x80\xac", "\\xe2\\x80\\xaa\\xe2\\x80\\xac"},  // an embedding and its end
         {"\xe2\x80\xa9\xe2\x81\xaa", "\xe2\x80\xa9\xe2\x81\xaa"},  // neighbours kept: U+2029, U+206A
     };
     for (const auto& [text, shown] : cases) EXPECT_EQ(printable(text), shown) << "expected " << shown;

@@ -16,12 +16,35 @@ std::error_code code(int value) { return std::make_error_code(static_cast<std::e
 TEST(SystemReason, NamesWhatTheUserRanInto) {
     const std::vector<std::pair<int, std::string>> cases{
         {EACCES, "permesso negato"},
-        {ENOSPC, "spazio esaurito sul dispositivo"},
-        {ENXIO, "dispositivo inesistente"},
-        {EPIPE, "chiuso dall'altra parte"},
+        {EPERM, "permesso negato"},
+        {ENOENT, "file o cartella inesistente"},
+        {ENOTDIR, "non è una cartella"},
         {EISDIR, "è una cartella"},
+        {EEXIST, "esiste già"},
+        {EROFS, "file system in sola lettura"},
+        {ENOSPC, "spazio esaurito sul dispositivo"},
+        {EDQUOT, "quota del disco superata"},
+        {EFBIG, "file troppo grande"},
+        {ENAMETOOLONG, "nome troppo lungo"},
+        {ELOOP, "troppi collegamenti simbolici"},
+        {EMFILE, "troppi file aperti"},
+        {ENFILE, "troppi file aperti"},
+        {ENOMEM, "memoria esaurita"},
+        {EIO, "errore di ingresso/uscita"},
+        {EXDEV, "cartelle su dispositivi diversi"},
+        {EBUSY, "risorsa occupata"},
+        {ENXIO, "dispositivo inesistente"},
+        {ENODEV, "dispositivo inesistente"},
+        {EPIPE, "chiuso dall'altra parte"},
+        {ETXTBSY, "file in esecuzione"},
+        {EAGAIN, "risorsa momentaneamente non disponibile"},
+        {EINTR, "interrotto da un segnale"},
+        {EINVAL, "argomento non valido"},
     };
-    for (const auto& [value, words] : cases) EXPECT_EQ(reasonText(code(value)), words) << value;
+    for (const auto& [value, words] : cases) {
+        EXPECT_EQ(reasonText(code(value)), words) << value;
+        EXPECT_EQ(reasonText(std::error_code(value, std::system_category())), words) << value;
+    }
 }
 
 TEST(SystemReason, AnyOtherCodeByItsName) {

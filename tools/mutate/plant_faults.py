@@ -1,17 +1,19 @@
 #!/usr/bin/env python3
-"""Plants single-point faults in the core, one at a time, and tells which ones the tests catch.
+"""Plants single-point faults in the core and the hosts, one at a time, and tells which ones the
+tests catch.
 
 Run by hand, not in CI (a full pass takes some minutes):
 
     tools/mutate/plant_faults.py                 # every fault
+    tools/mutate/plant_faults.py --hosts         # the hosts' faults only (app/, tools/snapshot/, ...)
     tools/mutate/plant_faults.py --only palette  # the faults whose file or note contains a word
+    tools/mutate/plant_faults.py --window        # the window's faults also through tests/e2e under Xvfb
     tools/mutate/plant_faults.py --list          # the list, without running it
 
 It mirrors the working tree into build-mutate/tree (the tree itself is never touched), builds
-the core test binaries there once, then for each fault: writes the faulty file, rebuilds
-incrementally (-j8 at most: the machine is shared), runs calventirasto_tests,
-calventirasto_snapshot_tests and calventirasto_golden_tests, records caught or survived and puts
-the file back. Faults marked equivalent change nothing a user or a caller can observe; they are
+everything there once, then for each fault: writes the faulty file, rebuilds incrementally (-j8
+at most: the machine is shared), runs ctest (and, with --window, for a fault in app/ the real
+window's suite), records caught or survived and puts the file back. Faults marked equivalent change nothing a user or a caller can observe; they are
 listed with the reason, and one that is caught anyway is reported. The results go to standard
 output and to build-mutate/results.txt; the status is 1 when a fault that changes behaviour
 survives.
@@ -29,7 +31,7 @@ from dataclasses import dataclass
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
-TEST_BINARIES = ["calventirasto_tests", "calventirasto_snapshot_tests", "calventirasto_golden_tests"]
+E2E = "tests/e2e/window_test.py"
 
 
 @dataclass
@@ -42,7 +44,7 @@ class Fault:
 
 
 F = Fault
-FAULTS: list[Fault] = [
+CORE_FAULTS: list[Fault] = [
     # --- the screen ---
     F("src/display/screen.cpp", "return std::min(colour, 15);", "return std::min(colour, 14);", "colour cap 15 -> 14"),
     F("src/display/screen.cpp", "if (colour < 0) throw", "if (colour < -1) throw", "colour -1 accepted"),
@@ -214,14 +216,14 @@ FAULTS: list[Fault] = [
     F("src/display/letterbox.h", "return static_cast<int>((2LL * offset + 1) * sourceSpan / (2LL * span));",
       "return static_cast<int>((2LL * offset) * sourceSpan / (2LL * span));", "sampling at pixel corners"),
     # --- key scripts ---
-    F("src/keyscript/key_script.cpp", "{\"Up\", extended(72)}", "{\"Up\", extended(73)}", "Up code"),
-    F("src/keyscript/key_script.cpp", "{\"PgDn\", extended(81)}", "{\"PgDn\", extended(80)}", "PgDn code"),
-    F("src/keyscript/key_script.cpp", "{\"Esc\", \"\\x1b\"}", "{\"Esc\", \"\\x1c\"}", "Esc code"),
-    F("src/keyscript/key_script.cpp", "{\"Backspace\", \"\\b\"}", "{\"Backspace\", \"\\x7f\"}", "Backspace code"),
-    F("src/keyscript/key_script.cpp", "{\"F7\", extended(65)}", "{\"F7\", extended(66)}", "F7 code"),
-    F("src/keyscript/key_script.cpp", "{\"Ins\", extended(82)}", "{\"Ins\", extended(83)}", "Ins code"),
-    F("src/keyscript/key_script.cpp", "{\"Home\", extended(71)}", "{\"Hom\", extended(71)}", "Home name"),
-    F("src/keyscript/key_script.cpp", "{\"F3\", extended(61)}", "{\"F3\", extended(62)}", "F3 code"),
+    F("src/keyscript/key_names.h", "{\"Up\", \"\\0\\x48\"sv", "{\"Up\", \"\\0\\x49\"sv", "Up code"),
+    F("src/keyscript/key_names.h", "{\"PgDn\", \"\\0\\x51\"sv", "{\"PgDn\", \"\\0\\x50\"sv", "PgDn code"),
+    F("src/keyscript/key_names.h", "{\"Esc\", \"\\x1b\"sv", "{\"Esc\", \"\\x1c\"sv", "Esc code"),
+    F("src/keyscript/key_names.h", "{\"Backspace\", \"\\b\"sv", "{\"Backspace\", \"\\x7f\"sv", "Backspace code"),
+    F("src/keyscript/key_names.h", "{\"F7\", \"\\0\\x41\"sv", "{\"F7\", \"\\0\\x42\"sv", "F7 code"),
+    F("src/keyscript/key_names.h", "{\"Ins\", \"\\0\\x52\"sv", "{\"Ins\", \"\\0\\x53\"sv", "Ins code"),
+    F("src/keyscript/key_names.h", "{\"Home\", \"\\0\\x47\"sv", "{\"Hom\", \"\\0\\x47\"sv", "Home name"),
+    F("src/keyscript/key_names.h", "{\"F3\", \"\\0\\x3d\"sv", "{\"F3\", \"\\0\\x3e\"sv", "F3 code"),
     F("src/keyscript/key_script.cpp", "c == '\\t' || c == '\\n' || c == '\\r';", "c == '\\t' || c == '\\n';",
       "carriage return not a blank"),
     F("src/keyscript/key_script.cpp", "value > 255)", "value > 256)", "byte 256 accepted"),
@@ -345,18 +347,18 @@ FAULTS: list[Fault] = [
       "storeSingle(double(floorToLong(dx * 61)) + 320)", "label reach 61"),
     F("src/editor/edit_viewpoint.cpp", "storeSingle(double(floorToLong(dy * 60)) + 175)",
       "storeSingle(double(floorToLong(dy * 60)) + 174)", "label centre row 174"),
-    F("src/editor/edit_viewpoint.cpp", "if (result == -5) result = 355;", "if (result == 0) result = 355;",
+    F("src/viewer/editor_angle.h", "if (result == -degreesPerKey)", "if (result == 0)",
       "down skips 0"),
-    F("src/editor/edit_viewpoint.cpp", "if (result == 365) result = 5;", "if (result == 365) result = 0;",
+    F("src/viewer/editor_angle.h", "result = degreesPerKey;", "result = 0;",
       "up wraps to 0"),
-    F("src/editor/edit_viewpoint.cpp", "state.azimuthDeg = turned(state.azimuthDeg, +5);",
-      "state.azimuthDeg = turned(state.azimuthDeg, -5);", "Left turns like Right"),
+    F("src/editor/edit_viewpoint.cpp", "state.azimuthDeg = viewer::turnedAngle(state.azimuthDeg, +5);",
+      "state.azimuthDeg = viewer::turnedAngle(state.azimuthDeg, -5);", "Left turns like Right"),
     F("src/editor/edit_viewpoint.cpp", "screen.drawLine(0, 0, 0, view.vFromZ, eraseColour);",
       "screen.drawLine(0, 0, 0, view.vFromY, eraseColour);", "Z erase line to the Y end"),
     F("src/editor/edit_viewpoint.cpp", "    screen.drawLine(0, 0, view.uFromY, view.vFromY, eraseColour);\n    vectortext::runPenString(screen, \"C0\");\n",
       "    screen.drawLine(0, 0, view.uFromY, view.vFromY, eraseColour);\n",
       "Y letter erased without C0", equivalent="the erase line just before has made colour 0 current"),
-    F("src/editor/edit_viewpoint.cpp", "    state.editorDone = 0;\n    setWindow(screen);", "    setWindow(screen);",
+    F("src/editor/edit_viewpoint.cpp", "    state.editorDone = 0;\n    viewer::setMainWindow(screen);", "    viewer::setMainWindow(screen);",
       "editor flag left set"),
     F("src/editor/edit_viewpoint.cpp", "const double aY = a + viewer::quarterTurn;", "const double aY = a + viewer::minusQuarterTurn;",
       "Y label on the other side"),
@@ -406,14 +408,14 @@ FAULTS: list[Fault] = [
       "band clear misses row 300"),
     F("src/program/main_loop.cpp", "screen.setViewport(0, 50, 639, 300);", "screen.setViewport(0, 51, 639, 300);",
       "band clear misses row 50"),
-    F("src/program/main_loop.cpp", "screen.setWindow(-320, -200, 320, 200);", "screen.setWindow(-320, -200, 320, 201);",
+    F("src/viewer/main_window.h", "mainWindowRight = 320, mainWindowTop = 200;", "mainWindowRight = 320, mainWindowTop = 201;",
       "frame window"),
     F("src/program/main_loop.cpp", "for (float m = 0; m <= lastRecord;", "for (float m = 0; m < lastRecord;",
       "last record not drawn"),
     F("src/program/main_loop.cpp", "screen.setColors(7, 0, 0);", "screen.setColors(7, 1, 0);", "exit background"),
     F("src/program/main_loop.cpp", "vectortext::runPenString(viewer.screen, \"S12C14\");",
       "vectortext::runPenString(viewer.screen, \"S12C13\");", "title colour"),
-    F("src/program/main_loop.cpp", "state.recordFields[7]", "state.recordFields[6]", "line colour from the wrong field"),
+    F("src/viewer/scene_catalogue.cpp", "state.recordFields[7]", "state.recordFields[6]", "line colour from the wrong field"),
     F("src/program/main_loop.cpp", "    if (state.recordFields[0] == \"L\") {", "    else if (state.recordFields[0] == \"L\") {",
       "segment test only after a non-point", equivalent="a record is a point or a segment, never both"),
     F("src/program/main_loop.cpp", "screen.locateCursor(23, 1);", "screen.locateCursor(23, 2);", "menu column"),
@@ -422,6 +424,213 @@ FAULTS: list[Fault] = [
     F("src/program/main_loop.cpp", "state.elevationDeg = 90;\n    initSceneCatalogue", "state.elevationDeg = 0;\n    initSceneCatalogue",
       "start elevation"),
 ]
+
+
+# The hosts and the rooms they share: the window, the snapshot tool, the command-line reader, the key
+# source, the image files and the messages.
+HOST_FAULTS: list[Fault] = [
+    # --- the window's own keys, flags and events ---
+    F("app/window.cpp", "(key.mod & KMOD_ALT) != 0", "(key.mod & KMOD_LALT) != 0", "right Alt+Enter not the chord"),
+    F("app/window.cpp", "(key.mod & KMOD_ALT) != 0", "(key.mod & (KMOD_ALT | KMOD_CTRL)) != 0", "Ctrl+Enter toggles too"),
+    F("app/window.cpp", "key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER;", "key.sym == SDLK_RETURN;",
+      "Alt with the keypad's Enter not the chord"),
+    F("app/window.cpp", "return key.sym == SDLK_F11 ||", "return key.sym == SDLK_F10 ||", "F10 instead of F11"),
+    F("app/window.cpp", "if (key.type == SDL_KEYDOWN && key.repeat == 0) {", "if (key.type == SDL_KEYDOWN) {",
+      "a held F11 or F12 repeats"),
+    F("app/window.cpp", "if (key.type == SDL_KEYDOWN && key.repeat == 0) {", "if (key.repeat == 0) {",
+      "F11 and F12 act on release too"),
+    F("app/window.cpp", "if (!fullscreenKey && key.keysym.sym != SDLK_F12) return false;",
+      "if (!fullscreenKey && key.keysym.sym != SDLK_F12) return false;\n    if (key.type == SDL_KEYUP) return false;",
+      "the release of the window's keys reaches the program", equivalent="a key release gives no key text"),
+    F("app/window.cpp", "fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);", "fullscreen ? 0 : SDL_WINDOW_FULLSCREEN);",
+      "F11 asks for fullscreen that changes the display mode"),
+    F("app/window.cpp", "(options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0)",
+      "(options.fullscreen ? SDL_WINDOW_FULLSCREEN : 0)", "--fullscreen asks for a display mode change"),
+    F("app/window.cpp", "surfaceScaler_->scaler.picture().height : 0", "surfaceScaler_->height : 0",
+      "F12's scale from the window's height, not the picture's"),
+    F("app/window.cpp", "std::max(1, pictureHeight / 480)", "std::max(1, (pictureHeight + 479) / 480)",
+      "F12's scale rounds up"),
+    F("app/window.cpp", "event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED",
+      "event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED", "an uncovered window is not drawn again"),
+    F("app/window.cpp", "event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED",
+      "event.window.event == SDL_WINDOWEVENT_EXPOSED", "a resized window is not drawn again"),
+    F("app/window.cpp", "if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw WindowClosed{};", "",
+      "the window's close request ignored",
+      equivalent="SDL follows the close request of its only window with SDL_QUIT, which ends the same way"),
+    F("app/window.cpp", "if (isWindowDestroyed(event, window_.get())) throw WindowClosed{};", "",
+      "a window destroyed from outside is not noticed"),
+    F("app/window.cpp", "std::cout << app::saveScreenshot(image).string() << std::endl;",
+      "std::cerr << app::saveScreenshot(image).string() << std::endl;", "F12's path on standard error"),
+    F("app/window.cpp", "constexpr Size minimumSize{640, 480};", "constexpr Size minimumSize{640, 400};",
+      "the window may shrink below 480 rows"),
+    F("app/window.cpp", "if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return initialWindowSize(1280, 960);\n    return initialWindowSize(usable.w, usable.h);",
+      "return initialWindowSize(1280, 960);", "the first size ignores the screen's"),
+    F("app/window.cpp", "if (mustRedraw_ || &screen != shownScreen_ ||", "if (mustRedraw_ ||",
+      "another screen with the same change count is not shown"),
+    # --- the window's key texts ---
+    F("app/key_text.cpp", "at += c ? c->length : 1;", "at += c ? c->length : 2;", "a broken sequence skips two bytes"),
+    F("app/key_text.cpp", "        case SDLK_KP_ENTER: return namedKeyText(\"Enter\");", "        return namedKeyText(\"Enter\");",
+      "keypad Enter gives nothing"),
+    F("app/key_text.cpp", "key <= SDLK_F10", "key <= SDLK_F12", "F11 and F12 given as keys",
+      equivalent="the window keeps F11 and F12 before they reach the key texts"),
+    F("app/key_text.cpp", "case SDLK_KP_PERIOD: return SDLK_DELETE;", "case SDLK_KP_PERIOD: return SDLK_INSERT;",
+      "keypad period is Ins"),
+    F("app/key_text_collector.cpp", "        pendingPress_.clear();\n", "", "a key that types text gives its press too"),
+    # --- signals, the display, the X server ---
+    F("app/signal_watcher.cpp", "for (const int signal : {SIGINT, SIGTERM, SIGHUP})", "for (const int signal : {SIGINT, SIGTERM})",
+      "SIGHUP not watched"),
+    F("app/signal_watcher.h", "return 128 + signal;", "return 128 + signal % 8;", "exit status of SIGTERM"),
+    F("app/x11_errors.cpp", "std::_Exit(1);", "std::_Exit(0);", "a lost display ends with status 0"),
+    F("app/x11_errors.cpp", "if (error->error_code == BadWindow || error->error_code == BadDrawable) return 0;",
+      "if (error->error_code == BadDrawable) return 0;", "BadWindow of a window destroyed from outside is fatal"),
+    F("app/video_driver.cpp", "{\"offscreen\", \"dummy\", \"evdev\"}", "{\"offscreen\", \"dummy\", \"kmsdrm\"}",
+      "evdev taken as a display"),
+    F("app/video_driver.cpp", "return std::tolower(x) == std::tolower(y);", "return x == y;",
+      "driver names compared with case"),
+    F("app/window_size.cpp", "usableW >= preferred.w && usableH >= preferred.h", "usableW >= preferred.w || usableH >= preferred.h",
+      "a wide short screen gets the 1280x960 window"),
+    # --- the viewer's command line ---
+    F("app/command_line.cpp", "{\"help\", \"\", \"mostra questo aiuto ed esce\", true},",
+      "{\"help\", \"\", \"mostra questo aiuto ed esce\", false},", "--help does not answer at once"),
+    F("app/command_line.cpp", "        session::refuseTogether(given, \"keys\", \"keys-file\");\n", "",
+      "--keys and --keys-file together taken"),
+    F("app/command_line.cpp", "if (out) return CommandLine{std::nullopt, exit_status::ok};",
+      "return CommandLine{std::nullopt, exit_status::ok};", "an unwritable standard output is success"),
+    # --- the pictures folder and F12's names ---
+    F("app/pictures_folder.cpp", "find_first_not_of(\" \\t\\r\")", "find_first_not_of(\" \\r\")",
+      "a line indented with a tab not read"),
+    F("app/pictures_folder.cpp", "find_last_not_of(\" \\t\\r\")", "find_last_not_of(\" \\t\")",
+      "a line ending in CR LF not read"),
+    F("app/pictures_folder.cpp", "if (c == '\"') return i + 1 == value.size() ? std::optional(text) : std::nullopt;",
+      "if (c == '\"') return std::optional(text);", "text after the closing quote accepted"),
+    F("app/pictures_folder.cpp", "if (value == nullptr || value[0] != '/') return std::nullopt;",
+      "if (value == nullptr || value[0] == '\\0') return std::nullopt;", "a relative folder in the environment taken"),
+    F("app/pictures_folder.cpp", "        if (!value) continue;\n", "        if (!value) break;\n",
+      "a bad line stops the reading"),
+    F("app/pictures_folder.cpp", "} else if (value->starts_with(\"$HOME/\")) {", "} else if (value->starts_with(\"$HOME\")) {",
+      "$HOMEWORK read as $HOME"),
+    F("app/screenshot.cpp", "localtime_r(&now, &localTime);", "gmtime_r(&now, &localTime);", "F12's names in UTC"),
+    F("app/screenshot.cpp", "O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644", "O_WRONLY | O_CREAT | O_CLOEXEC, 0644",
+      "a screenshot replaces a file of its name"),
+    F("app/screenshot.cpp", "            std::filesystem::remove(path, error);\n", "", "a failed screenshot leaves an empty file"),
+    F("app/screenshot.cpp", "throw ScreenshotError(failure.what());", "return path;", "a failed screenshot reported as saved"),
+    F("app/screenshot_name.cpp", "if (attempt > 1)", "if (attempt > 0)", "the first name numbered"),
+    # --- the snapshot tool's command line and output ---
+    F("tools/snapshot/tool_options.cpp", "end != text.data() + text.size() ||", "", "a number followed by text accepted"),
+    F("tools/snapshot/tool_options.cpp", "value < 1 || value > limit", "value < 0 || value > limit", "scale 0 accepted"),
+    F("tools/snapshot/tool_options.cpp", "value < 1 || value > limit", "value < 1 || value >= limit", "the largest value refused"),
+    F("tools/snapshot/tool_options.cpp", "constexpr int maxWindowSide = 16384;", "constexpr int maxWindowSide = 16383;",
+      "window side 16384 refused"),
+    F("tools/snapshot/tool_options.cpp", "const std::size_t x = text.find('x');", "const std::size_t x = text.rfind('x');",
+      "a second x read as the width's"),
+    F("tools/snapshot/tool_options.cpp", "    session::refuseTogether(given, \"scale\", \"window\");\n", "",
+      "--scale and --window together taken"),
+    F("tools/snapshot/tool_options.cpp", "if (!options.keyScript && !options.keyFile)", "if (!options.keyScript)",
+      "--keys-file alone refused"),
+    F("tools/snapshot/tool_options.cpp", "if (options.outputFolder.empty()) throw", "if (false) throw",
+      "no --out taken"),
+    F("tools/snapshot/snapshot_tool.cpp", "case RunEnd::scriptRanOut: return \"waiting\";", "case RunEnd::scriptRanOut: return \"end\";",
+      "a script that ran out names its last file end"),
+    F("tools/snapshot/snapshot_tool.cpp", "case RunEnd::illegalCall: return \"error\";", "case RunEnd::illegalCall: return \"end\";",
+      "an illegal call names its last file end"),
+    F("tools/snapshot/snapshot_tool.cpp", "if (outcome.unusedKeys == 1) err", "if (outcome.unusedKeys == 2) err",
+      "one unused key not told"),
+    F("tools/snapshot/snapshot_tool.cpp", "return exit_status::scriptRanOut;", "return exit_status::programEnded;",
+      "a script that ran out ends with 0"),
+    F("tools/snapshot/snapshot_tool.cpp", "return exit_status::illegalCall;", "return exit_status::usageOrOutputError;",
+      "an illegal call ends with 2"),
+    F("tools/snapshot/snapshot_tool.cpp", "        checkWritableFolder(folder);\n", "",
+      "an unwritable folder found only at the first picture"),
+    F("tools/snapshot/snapshot_tool.cpp", "if (options_.scale) return scaledImage", "if (false) return scaledImage",
+      "--scale ignored"),
+    F("tools/snapshot/snapshot_tool.cpp", "        out.flush();\n        checkWritten(out);\n", "",
+      "a failed last flush of standard output is success"),
+    F("tools/snapshot/snapshot_tool.cpp", "\"%03zu\"", "\"%02zu\"", "two-digit file numbers"),
+    # --- the shared command-line reader ---
+    F("src/session/options_reader.cpp", "arg.size() < 2 || arg[0] != '-'", "arg.size() < 1 || arg[0] != '-'",
+      "a lone - read as an option"),
+    F("src/session/options_reader.cpp", "        if (arg == \"--\") {\n            optionsEnded = true;\n            continue;\n        }\n",
+      "", "-- does not end the options"),
+    F("src/session/options_reader.cpp", "if (!name.empty() && option.name.starts_with(name))",
+      "if (option.name.starts_with(name))", "--=x read as an ambiguous option"),
+    F("src/session/options_reader.cpp", "if (arg == \"-h\" && helpOption(table) != nullptr)", "if (arg == \"-h\")",
+      "-h taken in a table without help", equivalent="both tools' tables have --help"),
+    F("src/session/options_reader.cpp", "if (option.name == name) return option;", "",
+      "an exact name that begins another ambiguous"),
+    F("src/session/options_reader.cpp", "if (i + 1 == args.size()) throw", "if (i + 2 == args.size()) throw",
+      "a value given last refused"),
+    F("src/session/options_reader.cpp", "return {GivenOption{option->name, std::move(value)}};",
+      "{ given.push_back({option->name, std::move(value)}); continue; }", "--help followed by a mistake is the mistake"),
+    F("src/session/options_reader.cpp", "(static_cast<unsigned char>(c) & 0xC0) != 0x80;", "1;",
+      "help wraps by bytes, not characters"),
+    F("src/session/options_reader.cpp", "column + 1 + columns(word) > width", "column + 1 + columns(word) >= width",
+      "help wraps a line that fits exactly"),
+    F("src/session/options_reader.cpp", "line.size() + 1 < helpColumn ?", "line.size() < helpColumn ?",
+      "a long option name runs into its help"),
+    # --- the shared key source ---
+    F("src/session/key_source.cpp", "fault == std::errc::bad_file_descriptor ? \"è chiuso\"",
+      "fault == std::errc::bad_file_descriptor ? \"è una cartella\"", "a closed standard input named wrong"),
+    F("src/session/key_source.cpp", "if (S_ISDIR(status.st_mode)) return", "if (false) return",
+      "a folder as standard input read"),
+    F("src/session/key_source.cpp", "if (file->empty()) throw UsageError(", "if (false) throw UsageError(",
+      "an empty keys file name read as a file"),
+    F("src/session/key_tape.cpp", "if (in.bad()) throw std::system_error(errno ? errno : EIO, std::generic_category());",
+      "if (in.bad()) break;", "a keys file failing half-way read as if it ended"),
+    F("src/session/key_tape.cpp", "errno ? errno : EIO", "EIO", "a read error's reason lost"),
+    F("src/session/key_tape.cpp", "constexpr std::string_view wordSeparators = \" \\t\\r\\n\";",
+      "constexpr std::string_view wordSeparators = \" \\n\";", "a word cut at a tab between blocks"),
+    F("src/session/key_tape.cpp", "keyText.size() > 255", "keyText.size() >= 255", "a 255-byte key text refused",
+      equivalent="no key text of a script is longer than 2 bytes"),
+    # --- key labels and shown words ---
+    F("src/keyscript/key_script.cpp", "if (!label.empty()) label += '-';", "", "a two-byte label without its dash"),
+    F("src/keyscript/key_script.cpp", "return label.empty() ? \"none\" : label;", "return label;", "an empty key's label"),
+    F("src/keyscript/key_script.cpp", "while (cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) --cut;",
+      "", "a long word cut inside a character"),
+    F("src/keyscript/key_script.cpp", "if (!c || c->length != word.size() || c->code < 0x80)",
+      "if (!c || c->code < 0x80)", "a character followed by more taken as one key"),
+    # --- messages ---
+    F("src/messages/printable.cpp", "return code == 0x061C || code == 0x200E ||", "return code == 0x061C ||",
+      "left-to-right mark left raw"),
+    F("src/messages/printable.cpp", "(code >= 0x202A && code <= 0x202E)", "(code > 0x202A && code <= 0x202E)",
+      "left-to-right embedding left raw"),
+    F("src/messages/system_reason.cpp", "            case EACCES:\n            case EPERM: return \"permesso negato\";",
+      "            case EACCES: return \"permesso negato\";", "EPERM by its name"),
+    F("src/messages/system_reason.cpp", "case ENOTDIR: return \"non è una cartella\";", "case ENOTDIR: return \"è una cartella\";",
+      "ENOTDIR named as EISDIR"),
+    F("src/messages/system_reason.cpp", "case EROFS: return \"file system in sola lettura\";", "",
+      "EROFS by its name only"),
+    F("src/messages/system_reason.cpp", "case EDQUOT: return \"quota del disco superata\";",
+      "case EDQUOT: return \"spazio esaurito sul dispositivo\";", "EDQUOT named as ENOSPC"),
+    F("src/messages/system_reason.cpp", "            case EMFILE:\n            case ENFILE:", "            case EMFILE:",
+      "ENFILE by its name only"),
+    F("src/messages/system_reason.cpp", "case ENOENT: return \"file o cartella inesistente\";", "",
+      "ENOENT by its name only"),
+    F("src/messages/system_reason.cpp", "case EINTR: return \"interrotto da un segnale\";", "", "EINTR by its name only"),
+    F("src/messages/system_reason.cpp", "case EFBIG: return \"file troppo grande\";", "", "EFBIG by its name only"),
+    F("src/messages/system_reason.cpp", "if (const char* name = strerrorname_np(error.value()))",
+      "if (const char* name = nullptr)", "other codes by number only"),
+    # --- writing files ---
+    F("src/imagefile/atomic_file.cpp", "O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666", "O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644",
+      "files ignore a umask that allows more"),
+    F("src/imagefile/atomic_file.cpp", "O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666", "O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600",
+      "files readable by their owner only"),
+    F("src/imagefile/atomic_file.cpp", "std::fflush(file) == 0 && !std::ferror(file)", "std::fflush(file) == 0",
+      "a short earlier write is success"),
+    F("src/imagefile/atomic_file.cpp", "if (!written) throw systemError(writeError);", "",
+      "a failed flush is success"),
+    F("src/imagefile/atomic_file.cpp", "if (!write(file.stream())) throw systemError(errno);", "write(file.stream());",
+      "a failed write is success"),
+    F("src/imagefile/atomic_file.cpp", "        if (!renamed_) ::unlink(path_.c_str());\n", "",
+      "a failed write leaves its temporary file"),
+    F("src/imagefile/atomic_file.cpp", "return std::system_error(code ? code : EIO, std::generic_category());",
+      "return std::system_error(EIO, std::generic_category());", "every write error named as EIO"),
+    F("src/imagefile/png_file.cpp", "image.width < 1 || image.height < 1 ||", "", "an empty picture written"),
+    # --- UTF-8 as the hosts read it ---
+    F("src/display/utf8.cpp", "if ((byte(i) & 0xC0) != 0x80) return std::nullopt;", "",
+      "a sequence with a byte that does not continue it"),
+]
+
+FAULTS = CORE_FAULTS + HOST_FAULTS
 
 
 def run(command: list[str], cwd: Path, timeout: int | None = None) -> subprocess.CompletedProcess:
@@ -439,14 +648,23 @@ def mirror(work: Path) -> Path:
 
 
 def build(tree: Path, build_dir: Path, jobs: int) -> bool:
-    result = run(["cmake", "--build", str(build_dir), "-j", str(jobs), "--target", *TEST_BINARIES], tree)
+    result = run(["cmake", "--build", str(build_dir), "-j", str(jobs)], tree)
     return result.returncode == 0
 
 
-def tests_pass(build_dir: Path) -> bool:
-    for binary in TEST_BINARIES:
+def tests_pass(tree: Path, build_dir: Path, jobs: int, window: bool) -> bool:
+    # Each run its own temporary folder, as two suites side by side need.
+    env = dict(os.environ, TMPDIR=str(build_dir / "tmp"))
+    (build_dir / "tmp").mkdir(exist_ok=True)
+    commands = [["ctest", "--test-dir", str(build_dir), "-j", str(jobs), "--timeout", "120", "--stop-on-failure"]]
+    if window:
+        commands.append(["/usr/bin/python3", str(tree / E2E), str(build_dir / "app/calventirasto"),
+                         str(build_dir / "tools/snapshot/calventirasto-snapshot"),
+                         str(build_dir / "tools/icon/hicolor/64x64/apps/calventirasto.png")])
+    for command in commands:
         try:
-            result = run([str(build_dir / "tests" / binary), "--gtest_brief=1"], build_dir, timeout=120)
+            result = subprocess.run(command, cwd=build_dir, env=env, stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.DEVNULL, timeout=900)
         except subprocess.TimeoutExpired:
             return False  # a hang is caught too
         if result.returncode != 0:
@@ -457,12 +675,15 @@ def tests_pass(build_dir: Path) -> bool:
 def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--only", help="run only the faults whose file or note contains this text")
+    parser.add_argument("--hosts", action="store_true", help="only the hosts' faults")
+    parser.add_argument("--window", action="store_true", help="run the window's faults through tests/e2e too")
     parser.add_argument("--list", action="store_true", help="list the faults and stop")
     parser.add_argument("--work", default=str(ROOT / "build-mutate"), help="scratch folder (default build-mutate)")
     parser.add_argument("-j", "--jobs", type=int, default=8)
     args = parser.parse_args()
 
-    faults = [f for f in FAULTS if not args.only or args.only in f.path or args.only in f.what]
+    faults = [f for f in (HOST_FAULTS if args.hosts else FAULTS)
+              if not args.only or args.only in f.path or args.only in f.what]
     if args.list:
         for n, f in enumerate(faults, 1):
             print(f"{n:3} {f.path}: {f.what}" + (" (equivalent)" if f.equivalent else ""))
@@ -478,13 +699,12 @@ def main() -> int:
     work.mkdir(parents=True, exist_ok=True)
     tree = mirror(work)
     build_dir = work / "build"
-    # The window needs SDL and is not under test here; the type keeps ordinary optimisation.
     configure = run(["cmake", "-S", str(tree), "-B", str(build_dir), "-G", "Ninja", "-DBUILD_TESTING=ON",
-                     "-DCALVENTIRASTO_WINDOW=OFF", "-DCMAKE_BUILD_TYPE=RelWithDebInfo"], tree)
+                     "-DCMAKE_BUILD_TYPE=RelWithDebInfo"], tree)
     if configure.returncode != 0:
         print(configure.stdout)
         return 2
-    if not build(tree, build_dir, args.jobs) or not tests_pass(build_dir):
+    if not build(tree, build_dir, args.jobs) or not tests_pass(tree, build_dir, args.jobs, args.window):
         print("the unchanged tree does not build or pass its tests; nothing planted")
         return 2
 
@@ -503,7 +723,7 @@ def main() -> int:
         try:
             if not build(tree, build_dir, args.jobs):
                 verdict = "does not build"
-            elif tests_pass(build_dir):
+            elif tests_pass(tree, build_dir, args.jobs, args.window and fault.path.startswith("app/")):
                 verdict = "survived"
             else:
                 verdict = "caught"

@@ -1,0 +1,262 @@
+// The window's own keys and events through SDL's offscreen driver: which chords toggle
+// fullscreen and which kind is asked for, held keys, F12's picture at the window's whole scale
+// whatever its shape, and the window drawn again when it is uncovered. Skipped when SDL has no
+// such driver.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "display/keyboard.h"
+#include "display/screen.h"
+#include "display/window_image.h"
+#include "imagefile/png_file.h"
+#include "pixel_difference.h"
+#include "test_folder.h"
+#include "window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using display::Screen;
+
+SDL_Window* sdlWindow() {
+    for (Uint32 id = 1; id < 16; ++id)
+        if (SDL_Window* window = SDL_GetWindowFromID(id)) return window;
+    return nullptr;
+}
+
+void pushEvent(SDL_Event event) { SDL_PushEvent(&event); }
+
+SDL_Event keyEvent(Uint32 type, SDL_Keycode key, Uint16 modifiers = KMOD_NONE, Uint8 repeat = 0) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.repeat = repeat;
+    event.key.keysym.sym = key;
+    event.key.keysym.mod = modifiers;
+    return event;
+}
+
+void pushPress(SDL_Keycode key, Uint16 modifiers = KMOD_NONE) {
+    pushEvent(keyEvent(SDL_KEYDOWN, key, modifiers));
+    pushEvent(keyEvent(SDL_KEYUP, key, modifiers));
+}
+
+SDL_Event windowEvent(Uint8 what) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = what;
+    event.window.windowID = SDL_GetWindowID(sdlWindow());
+    return event;
+}
+
+Uint32 fullscreenFlags() { return SDL_GetWindowFlags(sdlWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP; }
+
+Screen drawnScreen(int colour = 14) {
+    Screen screen;
+    screen.drawLine(0, 0, 639, 349, colour);
+    screen.drawCircle(320, 175, 100, colour - 4);
+    screen.locateCursor(23, 1);
+    screen.printLine("N - NOMI");
+    return screen;
+}
+
+std::vector<std::uint32_t> shownPixels() {
+    SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow());
+    std::vector<std::uint32_t> shown;
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            Uint8 r, g, b;
+            SDL_GetRGB(row[x], surface->format, &r, &g, &b);
+            shown.push_back(std::uint32_t{r} << 16 | std::uint32_t{g} << 8 | b);
+        }
+    }
+    return shown;
+}
+
+testing::AssertionResult showsTheScreen(const Screen& screen) {
+    const SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow());
+    const display::IndexedImage expected = display::windowImage(screen.pixels(), surface->w, surface->h);
+    return test::samePixels(test::rgbPixels(expected.pixels), shownPixels(), surface->w);
+}
+
+class WindowKeys : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("XDG_PICTURES_DIR", pictures_.c_str(), 1);
+        try {
+            window_.emplace();
+        } catch (const app::NoGraphicalSession& error) {
+            GTEST_SKIP() << error.what();
+        }
+        idleOnce();
+    }
+    void TearDown() override { unsetenv("XDG_PICTURES_DIR"); }
+
+    // One wait with the events queued so far and a wake-up behind them: it handles them all.
+    void idleOnce() {
+        static const Uint32 wakeUp = SDL_RegisterEvents(1);
+        SDL_Event event{};
+        event.type = wakeUp;
+        pushEvent(event);
+        window_->idle(screen_, keyboard_);
+    }
+    void resize(int w, int h) {
+        SDL_SetWindowSize(sdlWindow(), w, h);
+        idleOnce();
+        idleOnce();
+    }
+    std::vector<std::string> keyTexts() {
+        std::vector<std::string> texts;
+        while (keyboard_.hasKey()) texts.push_back(keyboard_.pollKey());
+        return texts;
+    }
+    std::vector<fs::path> screenshots() const {
+        if (!fs::exists(pictures_)) return {};
+        return {fs::directory_iterator(pictures_), fs::directory_iterator()};
+    }
+
+    const test::TestFolder folder_;
+    const fs::path pictures_ = folder_ / "pictures";
+    const Screen screen_ = drawnScreen();
+    std::optional<app::Window> window_;
+    display::Keyboard keyboard_;
+};
+
+TEST_F(WindowKeys, EitherAltWithEitherEnterOrF11TogglesDesktopFullscreen) {
+    struct Case {
+        const char* name;
+        SDL_Keycode key;
+        Uint16 modifiers;
+        bool toggles;
+    };
+    const Case cases[] = {
+        {"F11", SDLK_F11, KMOD_NONE, true},
+        {"left Alt+Enter", SDLK_RETURN, KMOD_LALT, true},
+        {"right Alt+Enter", SDLK_RETURN, KMOD_RALT, true},
+        {"left Alt+keypad Enter", SDLK_KP_ENTER, KMOD_LALT, true},
+        {"right Alt+keypad Enter", SDLK_KP_ENTER, KMOD_RALT | KMOD_NUM, true},
+        {"Enter", SDLK_RETURN, KMOD_NONE, false},
+        {"keypad Enter", SDLK_KP_ENTER, KMOD_NUM, false},
+        {"Ctrl+Enter", SDLK_RETURN, KMOD_LCTRL, false},
+        {"Shift+Enter", SDLK_RETURN, KMOD_RSHIFT, false},
+        {"F10", SDLK_F10, KMOD_NONE, false},
+        {"Alt+F10", SDLK_F10, KMOD_LALT, false},
+    };
+    for (const Case& c : cases) {
+        for (const Uint32 before : {Uint32{0}, Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP}}) {
+            SDL_SetWindowFullscreen(sdlWindow(), before);
+            idleOnce();
+            keyTexts();
+            pushPress(c.key, c.modifiers);
+            idleOnce();
+            // Always the desktop's own mode, never a change of the display's.
+            EXPECT_EQ(fullscreenFlags(), c.toggles ? (before ^ SDL_WINDOW_FULLSCREEN_DESKTOP) : before)
+                << c.name << (before ? " in fullscreen" : " in a window");
+            const std::vector<std::string> texts = keyTexts();
+            EXPECT_EQ(texts.empty(), c.toggles) << c.name << ": the program sees exactly the keys the window leaves";
+        }
+    }
+}
+
+TEST_F(WindowKeys, AHeldKeyActsOnceAndItsReleaseAloneDoesNothing) {
+    pushEvent(keyEvent(SDL_KEYUP, SDLK_F11));
+    pushEvent(keyEvent(SDL_KEYUP, SDLK_F12));
+    idleOnce();
+    EXPECT_EQ(fullscreenFlags(), 0u) << "a release of F11 alone";
+    EXPECT_TRUE(screenshots().empty()) << "a release of F12 alone";
+
+    for (const SDL_Keycode key : {SDLK_F11, SDLK_F12}) {
+        pushEvent(keyEvent(SDL_KEYDOWN, key));
+        for (int i = 0; i < 3; ++i) pushEvent(keyEvent(SDL_KEYDOWN, key, KMOD_NONE, 1));
+        pushEvent(keyEvent(SDL_KEYUP, key));
+    }
+    idleOnce();
+    EXPECT_EQ(fullscreenFlags(), Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP}) << "F11 held: one toggle";
+    EXPECT_EQ(screenshots().size(), 1u) << "F12 held: one picture";
+    EXPECT_TRUE(keyTexts().empty());
+}
+
+TEST_F(WindowKeys, F12SavesTheLargestWholeScaleThatTheWindowsPictureShows) {
+    struct Case {
+        int w, h;
+        int scale;  // the picture's height in the window / 480, at least 1
+    };
+    // Wide windows are as tall as their picture, tall ones much taller.
+    const Case cases[] = {{2000, 960, 2}, {1300, 2000, 2}, {700, 1300, 1}, {1919, 1439, 2}, {1920, 1440, 3},
+                          {640, 480, 1}, {2600, 1000, 2}};
+    for (const Case& c : cases) {
+        resize(c.w, c.h);
+        std::ostringstream printed;
+        std::streambuf* const standardOutput = std::cout.rdbuf(printed.rdbuf());
+        pushPress(SDLK_F12);
+        idleOnce();
+        std::cout.rdbuf(standardOutput);
+        const std::vector<fs::path> files = screenshots();
+        ASSERT_EQ(files.size(), 1u) << c.w << "x" << c.h;
+        EXPECT_EQ(printed.str(), files[0].string() + "\n") << "the saved path, alone on standard output";
+        const imagefile::RgbImage saved = imagefile::readPng(files[0]);
+        EXPECT_EQ(saved.width, 640 * c.scale) << c.w << "x" << c.h;
+        EXPECT_EQ(saved.height, 480 * c.scale) << c.w << "x" << c.h;
+        fs::remove(files[0]);
+    }
+}
+
+TEST_F(WindowKeys, AFailedScreenshotIsSaidOnStandardErrorAndTheWindowGoesOn) {
+    fs::create_directories(folder_.path());
+    std::ofstream(pictures_) << "not a folder";
+    std::ostringstream printed, said;
+    std::streambuf* const standardOutput = std::cout.rdbuf(printed.rdbuf());
+    std::streambuf* const standardError = std::cerr.rdbuf(said.rdbuf());
+    pushPress(SDLK_F12);
+    pushPress(SDLK_UP);
+    idleOnce();
+    std::cout.rdbuf(standardOutput);
+    std::cerr.rdbuf(standardError);
+    EXPECT_EQ(printed.str(), "");
+    EXPECT_TRUE(said.str().starts_with("calventirasto: impossibile salvare la schermata: " + pictures_.string() + ": "))
+        << said.str();
+    EXPECT_EQ(keyTexts(), std::vector<std::string>{display::keys::up});
+}
+
+TEST_F(WindowKeys, AnUncoveredOrRestoredWindowIsDrawnAgain) {
+    for (const Uint8 what : {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_SIZE_CHANGED}) {
+        ASSERT_TRUE(showsTheScreen(screen_));
+        // What another window left on the surface; the screen itself has not changed.
+        SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow());
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0x12, 0x34, 0x56));
+        pushEvent(windowEvent(what));
+        idleOnce();  // takes the event
+        idleOnce();  // draws
+        EXPECT_TRUE(showsTheScreen(screen_)) << int{what};
+    }
+}
+
+TEST_F(WindowKeys, EachScreenIsShownEvenWithTheSameChangeCount) {
+    const Screen other = drawnScreen(13);
+    ASSERT_EQ(other.changeCount(), screen_.changeCount());
+    pushEvent(SDL_Event{.type = SDL_RegisterEvents(1)});
+    window_->idle(other, keyboard_);
+    EXPECT_TRUE(showsTheScreen(other));
+}
+
+TEST_F(WindowKeys, TheCloseRequestOrQuitEndsTheWait) {
+    for (const SDL_Event event : {windowEvent(SDL_WINDOWEVENT_CLOSE), SDL_Event{.type = SDL_QUIT}}) {
+        pushEvent(event);
+        EXPECT_THROW(idleOnce(), app::WindowClosed) << event.type;
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+}
+
+}  // namespace
