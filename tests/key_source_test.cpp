@@ -1,0 +1,55 @@
+// The key source both tools share, fed a stream that fails half way through: the keys read
+// before the failure are not run, and the reason of the failure is named.
+
+#include "session/key_source.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <istream>
+#include <stdexcept>
+#include <streambuf>
+#include <string>
+
+namespace {
+
+// Gives `text` in pieces of `piece` bytes, then fails as a read would with `error`.
+class FailingAfter : public std::streambuf {
+public:
+    FailingAfter(std::string text, std::size_t piece, int error) : text_(std::move(text)), piece_(piece), error_(error) {}
+
+protected:
+    int_type underflow() override {
+        if (at_ >= text_.size()) {
+            errno = error_;
+            throw std::runtime_error("read failed");
+        }
+        const std::size_t n = std::min(piece_, text_.size() - at_);
+        setg(text_.data() + at_, text_.data() + at_, text_.data() + at_ + n);
+        at_ += n;
+        return traits_type::to_int_type(*gptr());
+    }
+
+private:
+    std::string text_;
+    std::size_t piece_;
+    int error_;
+    std::size_t at_ = 0;
+};
+
+TEST(KeySource, AStreamFailingHalfWayIsRefusedWithItsReason) {
+    const std::string script = "R N V <Up> <Enter> Q\n" + std::string(200000, ' ') + "R\n";
+    for (const auto& [error, reason] : {std::pair{EIO, "errore di ingresso/uscita"}, {ENXIO, "dispositivo inesistente"},
+                                        {0, "errore di ingresso/uscita"}}) {
+        FailingAfter buffer(script, 4096, error);
+        std::istream in(&buffer);
+        try {
+            session::readKeySource(std::nullopt, std::string("-"), in);
+            ADD_FAILURE() << reason << ": the keys read before the failure were taken";
+        } catch (const session::KeysError& failure) {
+            EXPECT_EQ(failure.what(), std::string("impossibile leggere lo standard input: ") + reason);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+// The snapshot tool's own values: numbers and sizes that are almost right are refused, each
+// with its message; the bounds themselves are taken.
+
+#include "snapshot/tool_options.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using snapshot::parseToolOptions;
+
+// The message, or nothing when the options were taken.
+std::optional<std::string> refusal(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--keys", "Q", "--out", "o"});
+    try {
+        parseToolOptions(args);
+    } catch (const snapshot::UsageError& error) {
+        return error.what();
+    }
+    return std::nullopt;
+}
+
+TEST(ToolOptions, AlmostNumbersAreRefusedAsWritten) {
+    const std::string scale = "--scale vuole un numero intero da 1 a 16, non ";
+    const std::string width = "la larghezza di --window vuole un numero intero da 1 a 16384, non ";
+    const std::string height = "l'altezza di --window vuole un numero intero da 1 a 16384, non ";
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--scale", "2x"}, scale + "'2x'"},
+        {{"--scale", "1.0"}, scale + "'1.0'"},
+        {{"--scale", "+2"}, scale + "'+2'"},
+        {{"--scale", " 2"}, scale + "' 2'"},
+        {{"--scale", "2 "}, scale + "'2 '"},
+        {{"--scale", "0x2"}, scale + "'0x2'"},
+        {{"--scale", "-1"}, scale + "'-1'"},
+        {{"--scale", ""}, scale + "''"},
+        {{"--scale", "99999999999"}, scale + "'99999999999'"},
+        {{"--scale", "\xd9\xa2"}, scale + "'\xd9\xa2'"},  // an Arabic-Indic two
+        {{"--scale", "2\n"}, scale + "'2\\x0a'"},
+        {{"--window", "640x480x2"}, height + "'480x2'"},
+        {{"--window", "x480"}, width + "''"},
+        {{"--window", "640x"}, height + "''"},
+        {{"--window", "640X480"}, "--window vuole LxA, per esempio 1600x1200, non '640X480'"},
+        {{"--window", "640*480"}, "--window vuole LxA, per esempio 1600x1200, non '640*480'"},
+        {{"--window", "0x480"}, width + "'0'"},
+        {{"--window", "16385x480"}, width + "'16385'"},
+        {{"--window", "640x16385"}, height + "'16385'"},
+        {{"--window", "640.5x480"}, width + "'640.5'"},
+        {{"--window", "640\x1b[2Jx480"}, width + "'640\\x1b[2J'"},
+    };
+    for (const auto& [args, message] : cases) EXPECT_EQ(refusal(args), message) << args.back();
+}
+
+TEST(ToolOptions, TheBoundsAreTaken) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--scale", "1"}, {"--scale", "16"}, {"--window", "1x1"}, {"--window", "16384x16384"},
+          {"--window=640x480"}, {"--scale=007"}})
+        EXPECT_EQ(refusal(args), std::nullopt) << args.front();
+    const snapshot::ToolOptions options = parseToolOptions({"--keys-file", "-", "--out", "o", "--window", "16384x1"});
+    EXPECT_EQ(options.window->width, 16384);
+    EXPECT_EQ(options.window->height, 1);
+    EXPECT_EQ(options.keyFile, "-");
+    EXPECT_EQ(parseToolOptions({"--keys", "Q", "--out", "o", "--scale", "16"}).scale, 16);
+}
+
+TEST(ToolOptions, WhatIsMissingIsSaid) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--out", "o"}, "serve --keys o --keys-file"},
+        {{"--keys", "Q"}, "serve --out con una cartella"},
+        {{"--keys", "Q", "--out", ""}, "serve --out con una cartella"},
+        {{"--keys", "Q", "--out", "o", "--scale", "2", "--window", "9x9"}, "le opzioni --scale e --window si escludono a vicenda"},
+    };
+    for (const auto& [args, message] : cases) {
+        try {
+            parseToolOptions(args);
+            ADD_FAILURE() << message << ": taken";
+        } catch (const snapshot::UsageError& error) {
+            EXPECT_EQ(error.what(), message);
+        }
+    }
+}
+
+}  // namespace
