@@ -12,6 +12,7 @@
 #include <string>
 #include <system_error>
 
+#include "messages/printable.h"
 #include "messages/system_reason.h"
 #include "pictures_folder.h"
 #include "screenshot_name.h"
@@ -29,13 +30,17 @@ std::optional<std::string> readTextFile(const std::filesystem::path& path) {
     return text.str();
 }
 
+// A folder or file name as an error message shows it: control bytes escaped, since the name comes
+// from the environment or user-dirs.dirs and the message goes to a terminal.
+std::string shown(const std::filesystem::path& path) { return messages::printable(path.string()); }
+
 // Takes the name by creating the file, so that two screenshots in one second, or another
 // program's file of that name, are never overwritten. False when the name is taken.
 bool reserve(const std::filesystem::path& path) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         if (errno == EEXIST) return false;
-        throw ScreenshotError(path.string() + ": " + messages::reasonText(std::error_code(errno, std::generic_category())));
+        throw ScreenshotError(shown(path) + ": " + messages::reasonText(std::error_code(errno, std::generic_category())));
     }
     ::close(fd);
     return true;
@@ -49,7 +54,7 @@ std::filesystem::path saveScreenshot(const display::IndexedImage& image) {
     if (!folder) throw ScreenshotError("cartella delle immagini sconosciuta (HOME non impostata)");
     std::error_code error;
     std::filesystem::create_directories(*folder, error);
-    if (error) throw ScreenshotError(folder->string() + ": " + messages::reasonText(error));
+    if (error) throw ScreenshotError(shown(*folder) + ": " + messages::reasonText(error));
 
     const std::time_t now = std::time(nullptr);
     std::tm localTime{};
@@ -66,7 +71,7 @@ std::filesystem::path saveScreenshot(const display::IndexedImage& image) {
         }
         return path;
     }
-    throw ScreenshotError(folder->string() + ": troppe schermate con lo stesso orario");
+    throw ScreenshotError(shown(*folder) + ": troppe schermate con lo stesso orario");
 }
 
 }  // namespace app

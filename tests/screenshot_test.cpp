@@ -52,6 +52,20 @@ TEST_F(Screenshot, SaysWhyWhenTheFolderIsAFile) {
     }
 }
 
+// The folder's name comes from the environment or user-dirs.dirs: a message shows its control
+// bytes escaped, never to the terminal as they are.
+TEST_F(Screenshot, ShowsAFoldersControlBytesEscaped) {
+    const fs::path folder = root_ / "foto\x1b[2J";
+    std::ofstream(folder) << "x";
+    setenv("XDG_PICTURES_DIR", folder.c_str(), 1);
+    try {
+        app::saveScreenshot(image_);
+        FAIL() << "saved into a file";
+    } catch (const app::ScreenshotError& error) {
+        EXPECT_EQ(std::string(error.what()), root_.string() + "/foto\\x1b[2J: non è una cartella");
+    }
+}
+
 // The name is the local time, in whatever zone the user is: here one 13 hours 30 minutes east of
 // UTC, so that no other zone's time gives the same name.
 TEST_F(Screenshot, IsNamedByTheLocalTime) {
