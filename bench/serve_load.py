@@ -9,6 +9,7 @@ idle connection stays open.
 """
 import argparse
 import os
+import resource
 import socket
 import statistics
 import subprocess
@@ -93,6 +94,9 @@ def main():
     parser.add_argument("--clients", type=int, default=1000)
     parser.add_argument("site", nargs="?", default=os.path.join(root, "build-web", "site"))
     args = parser.parse_args()
+    # A socket a client here and one in the server: both need room above the usual 1024.
+    soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+    resource.setrlimit(resource.RLIMIT_NOFILE, (min(hard, max(soft, 4 * args.clients + 64)), hard))
     print(f"{args.clients} clients at once, each asking for {len(FILES)} files on one connection")
     figures = {}
     for label, queue in (("serve.py", None), ("listen queue 5", 5)):

@@ -124,7 +124,7 @@ test("a link longer than a page should hold is refused with its length, and the 
   await viewer.close();
 });
 
-test("a link of 14,000 keys is replayed in slices, showing the screen between them, and ends on the snapshot's view", async () => {
+test("a link of 14,000 keys is replayed in slices, the page running between them, and ends on the snapshot's view", async () => {
   const keys = "R N I x x v x ".repeat(2000).trim();
   const link = encodeURIComponent(keys);
   assert.ok(link.length <= 60000);
@@ -134,14 +134,28 @@ test("a link of 14,000 keys is replayed in slices, showing the screen between th
     new PerformanceObserver((list) => {
       for (const entry of list.getEntries()) window.longestTaskMs = Math.max(window.longestTaskMs, entry.duration);
     }).observe({ type: "longtask", buffered: true });
+    // Tasks of the page's own that ran between the first frame and the end of the replay: none
+    // if the replay held the main thread throughout.
+    window.turnsDuringReplay = 0;
+    const tick = () => {
+      const p = window.calventirasto;
+      if (p?.state === "running") return;
+      if (p?.framesShown > 0) ++window.turnsDuringReplay;
+      setTimeout(tick, 0);
+    };
+    tick();
   });
+  // A slow phone's processor: four times slower.
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send("Emulation.setCPUThrottlingRate", { rate: 4 });
   await page.goto(`${session.server.url}#keys=${link}`);
   const viewer = new ViewerPage(page, true);
-  await viewer.waitForStart();
-  const progress = await viewer.progress();
-  assert.ok(progress.framesShown > 2, `${progress.framesShown} frames: the browser had its turns`);
+  await viewer.page.waitForFunction(() => window.calventirasto?.state === "running", null, { timeout: 60000 });
+  await cdp.send("Emulation.setCPUThrottlingRate", { rate: 1 });
+  const turns = await page.evaluate(() => window.turnsDuringReplay);
+  assert.ok(turns >= 2, `${turns} turns of the page's own during the replay`);
   assert.equal(frameDifference(snapshotFrame(snapshotTool, keys), await viewer.frame()), null);
   const longest = await page.evaluate(() => window.longestTaskMs);
-  console.log(`a link of ${keyScriptWords(keys).length} keys: ${progress.framesShown} frames shown while replayed; longest task of 50 ms or more: ${longest === 0 ? "none" : `${longest.toFixed(0)} ms`}`);
+  console.log(`a link of ${keyScriptWords(keys).length} keys at 4x slower CPU: ${turns} turns of the page's own while replayed; longest task of 50 ms or more: ${longest === 0 ? "none" : `${longest.toFixed(0)} ms`}`);
   await page.context().close();
 });
