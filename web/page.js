@@ -234,12 +234,10 @@ const webPage = (() => {
     }
     const response = await fetch("calventirasto.wasm");
     if (!response.ok) throw new Error(`calventirasto.wasm: ${response.status}`);
-    const spare = response.clone();
-    try {
-      return (await WebAssembly.instantiateStreaming(response, imports)).instance;
-    } catch {
-      return (await WebAssembly.instantiate(await spare.arrayBuffer(), imports)).instance;
-    }
+    const streams = /^application\/wasm\b/.test(response.headers.get("Content-Type"));
+    return streams
+      ? (await WebAssembly.instantiateStreaming(response, imports)).instance
+      : (await WebAssembly.instantiate(await response.arrayBuffer(), imports)).instance;
   }
 
   Module.instantiateWasm = (imports, receiveInstance) => {
