@@ -234,7 +234,7 @@ const webPage = (() => {
     }
     const response = await fetch("calventirasto.wasm");
     if (!response.ok) throw new Error(`calventirasto.wasm: ${response.status}`);
-    const streams = /^application\/wasm\b/.test(response.headers.get("Content-Type"));
+    const streams = String(response.headers.get("Content-Type")).startsWith("application/wasm");
     return streams
       ? (await WebAssembly.instantiateStreaming(response, imports)).instance
       : (await WebAssembly.instantiate(await response.arrayBuffer(), imports)).instance;
