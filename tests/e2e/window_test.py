@@ -278,9 +278,10 @@ def check_quit(session):
 
 def check_close_from_every_screen(session):
     for script in ("", "V", "V <Up>", "I", "I x"):
+        expected = session.snapshot(script)
         process, window, _ = session.start_viewer()
         session.type_keys(window, script)
-        time.sleep(0.3)
+        wait_for(lambda: session.capture(window) == expected, 5, "the screen of %r" % script)
         session.close_window(window)
         status = wait_exit(process, 3)
         if status != 0:
@@ -405,12 +406,13 @@ def check_destroyed_from_outside(session):
 
 
 def check_signals(session):
+    editor = session.snapshot("V")
     for number, expected in ((signal.SIGINT, 130), (signal.SIGTERM, 143), (signal.SIGHUP, 129)):
         process, window, _ = session.start_viewer()
         session.type_keys(window, "V")
-        time.sleep(0.2)
+        wait_for(lambda: session.capture(window) == editor, 5, "the editor")
         process.send_signal(number)
-        status = wait_exit(process, 3)
+        status = wait_exit(process, 1)
         if status != expected or error_output(process):
             raise Failure("%s: status %s (not %s), stderr %r" % (signal.Signals(number).name, status, expected,
                                                                  error_output(process)))
@@ -554,6 +556,27 @@ def check_screenshot_key(session):
     wait_exit(process, 5)
 
 
+def check_minimised(session):
+    """Minimised and restored, the window shows its screen again at once and still takes keys."""
+    script = "R N"
+    process = session.launch(args=["--keys", script])
+    window = find_window(session, process)
+    expect_whole_window(session, window, script)
+    x_window = session.x.create_resource_object("window", int(window))
+    session.run("xdotool", "windowminimize", "--sync", window)
+    wait_for(lambda: x_window.get_attributes().map_state != X.IsViewable, 5, "the window to be minimised")
+    restored = time.monotonic()
+    session.run("xdotool", "windowactivate", "--sync", window)
+    expect_whole_window(session, window, script)
+    if time.monotonic() - restored > 3:
+        raise Failure("the restored window took %.1f s to show its screen" % (time.monotonic() - restored))
+    session.type_keys(window, "N", focused=True)
+    expect_whole_window(session, window, script + " N")
+    session.close_window(window)
+    if wait_exit(process, 5) != 0:
+        raise Failure("closing gave status %s: %s" % (process.returncode, error_output(process)))
+
+
 def run_checks(checks):
     passed = failed = 0
     for name, check in checks:
@@ -652,6 +675,8 @@ def main():
                 ("openbox: never smaller than 640x480", lambda: check_minimum_size(managed)),
                 ("openbox: the window's icon is the generated one", lambda: check_icon(managed, icon_png)),
                 ("openbox: F12 saves the snapshot tool's picture", lambda: check_screenshot_key(managed)),
+                ("openbox: minimised and restored, the window shows its screen again",
+                 lambda: check_minimised(managed)),
                 ("openbox: --keys and --keys-file - start on that view, then the keyboard goes on",
                  lambda: check_start_keys(managed)),
                 ("openbox: --fullscreen covers the screen, the picture letterboxed",
