@@ -1,5 +1,6 @@
 // The whole-or-nothing file writer itself: the mode a new file gets, and a write that did not
-// reach the file whole is never taken for success, whatever the writing function says.
+// reach the file whole is never taken for success, whatever the writing function says; and
+// the paths its errors name.
 
 #include "imagefile/atomic_file.h"
 
@@ -14,6 +15,7 @@
 #include <system_error>
 #include <vector>
 
+#include "imagefile/png_file.h"
 #include "test_folder.h"
 
 namespace {
@@ -96,6 +98,18 @@ TEST(AtomicFile, AWriteThatDidNotReachTheFileWholeIsAnError) {
             EXPECT_EQ(error, c.error) << c.what;
         }
         EXPECT_TRUE(entries(folder.path()).empty()) << c.what << ": neither the file nor a temporary one";
+    }
+}
+
+// A picture's path comes from the user: a message shows its control bytes escaped.
+TEST(PngFile, AFailureShowsThePathsControlBytesEscaped) {
+    const test::TestFolder folder;
+    try {
+        imagefile::writePng(folder / "a\x1b[2J" / "x.png", display::IndexedImage{1, 1, {0}});
+        FAIL() << "written into a missing folder";
+    } catch (const imagefile::PngError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "impossibile scrivere '" + folder.path().string() + "/a\\x1b[2J/x.png': file o cartella inesistente");
     }
 }
 

@@ -1,5 +1,6 @@
 // The key source both tools share, fed a stream that fails half way through: the keys read
-// before the failure are not run, and the reason of the failure is named.
+// before the failure are not run, and the reason of the failure is named; a file's name is
+// shown as a terminal can take it.
 
 #include "session/key_source.h"
 
@@ -7,6 +8,7 @@
 
 #include <cerrno>
 #include <istream>
+#include <sstream>
 #include <stdexcept>
 #include <streambuf>
 #include <string>
@@ -49,6 +51,17 @@ TEST(KeySource, AStreamFailingHalfWayIsRefusedWithItsReason) {
         } catch (const session::KeysError& failure) {
             EXPECT_EQ(failure.what(), std::string("impossibile leggere lo standard input: ") + reason);
         }
+    }
+}
+
+TEST(KeySource, AKeysFilesNameIsShownWithItsControlBytesEscaped) {
+    std::istringstream unused;
+    try {
+        session::readKeySource(std::nullopt, std::string("/nonexistent/k\x1b[2J\n"), unused);
+        FAIL() << "read a missing file";
+    } catch (const session::KeysError& failure) {
+        EXPECT_EQ(failure.what(), std::string("impossibile leggere il file di tasti '/nonexistent/k\\x1b[2J\\x0a': "
+                                              "file o cartella inesistente"));
     }
 }
 

@@ -1,13 +1,19 @@
 // The snapshot tool's own values: numbers and sizes that are almost right are refused, each
-// with its message; the bounds themselves are taken.
+// with its message; the bounds themselves are taken; an output folder's name is shown escaped.
 
 #include "snapshot/tool_options.h"
 
+#include "snapshot/snapshot_tool.h"
+
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "test_folder.h"
 
 namespace {
 
@@ -81,6 +87,17 @@ TEST(ToolOptions, WhatIsMissingIsSaid) {
             EXPECT_EQ(error.what(), message);
         }
     }
+}
+
+TEST(SnapshotToolOutputFolder, IsShownWithItsControlBytesEscaped) {
+    const test::TestFolder folder;
+    std::ofstream(folder / "file") << "x";
+    std::istringstream in;
+    std::ostringstream out, err;
+    const std::string name = (folder / "file" / "out\x1b[2J").string();
+    EXPECT_EQ(snapshot::runSnapshotTool({"--keys", "Q", "--out", name}, in, out, err), 2);
+    EXPECT_EQ(err.str(), "calventirasto-snapshot: impossibile creare la cartella '" + (folder / "file").string() +
+                             "/out\\x1b[2J': non è una cartella\n");
 }
 
 }  // namespace
