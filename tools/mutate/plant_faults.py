@@ -664,7 +664,9 @@ def mirror(work: Path) -> Path:
     ignore = shutil.ignore_patterns(".git", "build*", "node_modules", "__pycache__")
     if tree.exists():
         shutil.rmtree(tree)
-    shutil.copytree(ROOT, tree, ignore=ignore, symlinks=True)
+    # Copied with new times, so that the scratch build never keeps objects of a fault that an
+    # interrupted run left planted.
+    shutil.copytree(ROOT, tree, ignore=ignore, symlinks=True, copy_function=shutil.copy)
     return tree
 
 
