@@ -9,6 +9,7 @@
 #include "display/keyboard.h"
 #include "display/palette.h"
 #include "display/screen.h"
+#include "key_text.h"
 #include "key_text_collector.h"
 #include "screenshot.h"
 #include "snapshot/window_image.h"
@@ -55,6 +56,24 @@ T* required(T* resource, const char* what) {
     return resource;
 }
 
+// The window surface; without one nothing could ever be seen, and the program must not go on
+// unseen.
+SDL_Surface* requiredSurface(SDL_Window* window) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr) {
+        const std::string reason = SDL_GetError();
+        throw NoPresentation("impossibile mostrare la finestra" + (reason.empty() ? "" : ": " + reason));
+    }
+    return surface;
+}
+
+// Whether the keyboard's layout, as it is now, types no Latin letters.
+bool needsUsLetterPositions() {
+    std::array<SDL_Keycode, 26> keys;
+    for (int i = 0; i < 26; ++i) keys[static_cast<std::size_t>(i)] = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(SDL_SCANCODE_A + i));
+    return !typesLatinLetters(keys);
+}
+
 bool isFullscreenKey(const SDL_Keysym& key) {
     const bool enter = key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER;
     return key.sym == SDLK_F11 || (enter && (key.mod & KMOD_ALT) != 0);
@@ -63,9 +82,6 @@ bool isFullscreenKey(const SDL_Keysym& key) {
 }  // namespace
 
 Window::Video::Video() {
-    // Our own scaler writes the window surface: no renderer, and so no GL stack behind it. At
-    // normal priority, so that SDL_FRAMEBUFFER_ACCELERATION in the environment still decides.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // The ending signals are the signal watcher's.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     handleX11Errors();
@@ -76,6 +92,9 @@ Window::Video::Video() {
         SDL_Quit();
         throw NoGraphicalSession(std::string("video driver ") + (driver ? driver : "none"));
     }
+    // Our own scaler writes the window surface, through the least the driver needs. At normal
+    // priority, so that SDL_FRAMEBUFFER_ACCELERATION in the environment still decides.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, surfaceAcceleration(driver));
 }
 
 Window::Video::~Video() { SDL_Quit(); }
@@ -93,7 +112,9 @@ Window::Window(const WindowOptions& options) {
     // X's own events, to see the window destroyed by another program.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SDL_ShowWindow(window_.get());
+    requiredSurface(window_.get());
     SDL_StartTextInput();
+    usLetterPositions_ = needsUsLetterPositions();
     signalEvent_ = SDL_RegisterEvents(1);
     if (signalEvent_ != static_cast<Uint32>(-1)) signals_.start(signalEvent_);
 }
@@ -115,15 +136,14 @@ void Window::wait(const Screen& screen, display::Keyboard& keyboard, int timeout
     // Without a timeout SDL sleeps in the X connection until something arrives: no wake-ups.
     const int got = timeoutMs < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeoutMs);
     if (got == 0) return;
-    KeyTextCollector keyTexts;
+    KeyTextCollector keyTexts(usLetterPositions_);
     do handle(event, keyTexts, screen);
     while (SDL_PollEvent(&event) != 0);
     for (std::string& keyText : keyTexts.take()) keyboard.push(std::move(keyText));
 }
 
 void Window::present(const Screen& screen) {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_.get());  // a new one after a resize
-    if (surface == nullptr) return;
+    SDL_Surface* surface = requiredSurface(window_.get());  // a new one after a resize
     SDL_Surface* target = surface->format->BytesPerPixel == 4 ? surface : stagingFor(*surface);
     if (target == nullptr) return;
     const SurfaceScaler& scaler = scalerFor(*target);
@@ -168,6 +188,10 @@ void Window::handle(const SDL_Event& event, KeyTextCollector& keyTexts, const Sc
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 mustRedraw_ = true;
             break;
+        case SDL_KEYMAPCHANGED:
+            usLetterPositions_ = needsUsLetterPositions();
+            keyTexts.setUsLetterPositions(usLetterPositions_);
+            return;
         case SDL_SYSWMEVENT:
             if (isWindowDestroyed(event, window_.get())) throw WindowClosed{};
             return;

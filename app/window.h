@@ -37,6 +37,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The window is there, but no way of showing pixels in it works.
+class NoPresentation : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // How the window opens.
 struct WindowOptions {
     bool fullscreen = false;  // desktop fullscreen, the picture letterboxed as always
@@ -95,6 +101,7 @@ private:
     const display::Screen* shownScreen_ = nullptr;  // the screen as last presented, and its change count
     std::uint64_t shownChangeCount_ = 0;
     bool mustRedraw_ = true;
+    bool usLetterPositions_ = false;  // the layout types no Latin letters: letters by their US keys
 };
 
 }  // namespace app

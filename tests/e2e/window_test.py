@@ -9,7 +9,7 @@ ends (Q, closing the window from every screen and at once, another program destr
 X server, signals, no display), a broken GL driver, what waiting costs, and under openbox the
 window's habits: fullscreen keys, minimum size, icon and F12 screenshots.
 
-Usage: window_test.py VIEWER SNAPSHOT_TOOL ICON_PNG
+Usage: window_test.py VIEWER SNAPSHOT_TOOL ICON_PNG   (E2E_ONLY=WORDS runs only the checks named so)
 """
 
 import os
@@ -20,7 +20,8 @@ import sys
 import tempfile
 import time
 
-from Xlib import X, display as xdisplay, protocol
+from Xlib import X, XK, display as xdisplay, protocol
+from Xlib.ext import xtest
 
 WIDTH, HEIGHT = 640, 350
 WINDOW_TITLE = "CALVENTIRASTO"
@@ -554,9 +555,51 @@ def check_screenshot_key(session):
     wait_exit(process, 5)
 
 
+# Layouts, the raw key positions (X key codes of a US keyboard) pressed, the key script they
+# must amount to, and the position of the layout's Q. Non-Latin layouts give the US letters of
+# the positions; Latin ones the letters they type, whatever their position: Dvorak's apostrophe
+# at Q and its p at R do nothing, and its R is at O.
+LAYOUT_CASES = [
+    ("ru", [27, 57], "R N", 24),
+    ("gr", [27, 57], "R N", 24),  # Greek types ";" at Q
+    ("dvorak", [24, 27, 32], "R", 53),
+    ("fr", [27, 57], "R N", 38),
+    ("de", [29, 27], "R", 24),  # z at Y, no menu letter
+]
+
+
+def press_keycodes(session, keycodes):
+    """Presses and releases keys by position, through XTest, to the window with the focus."""
+    for code in keycodes:
+        xtest.fake_input(session.x, X.KeyPress, code)
+        xtest.fake_input(session.x, X.KeyRelease, code)
+        session.x.sync()
+
+
+def check_layouts(session):
+    try:
+        for layout, keycodes, script, quit_keycode in LAYOUT_CASES:
+            session.run("setxkbmap", layout)
+            process, window, _ = session.start_viewer()
+            session.run("xdotool", "windowfocus", "--sync", window)
+            press_keycodes(session, keycodes)
+            expected = session.snapshot(script)
+            wait_for(lambda: session.capture(window) == expected, 5, "%s: the screen of %r" % (layout, script))
+            press_keycodes(session, [quit_keycode])
+            status = wait_exit(process, 3)
+            if status != 0:
+                raise Failure("%s: Q gave status %s: %s" % (layout, status, error_output(process)))
+    finally:
+        session.run("setxkbmap", "us")
+
+
 def run_checks(checks):
+    """Runs the checks, or with E2E_ONLY set only those whose names contain it."""
     passed = failed = 0
+    only = os.environ.get("E2E_ONLY", "")
     for name, check in checks:
+        if only not in name:
+            continue
         try:
             check()
             passed += 1
@@ -637,6 +680,7 @@ def main():
             ("SIGINT, SIGTERM, SIGHUP end with 130, 143, 129", lambda: check_signals(session)),
             ("a lost X server: one line and a failure status within 3 s", lambda: check_lost_x_server(session)),
             ("no display: one line and status 1", lambda: check_no_display(session)),
+            ("letters by position on non-Latin layouts, as typed on Latin ones", lambda: check_layouts(session)),
             ("idle cost and start-up", lambda: measure_idle(session, figures)),
             ("no wake-ups while waiting", lambda: check_wake_ups(session, figures)),
         ]
