@@ -3,9 +3,15 @@
 
 #include <SDL.h>
 
+#include <array>
+
 namespace app {
 
-// Sets the icon, `size` pixels square; a failure leaves the window manager's own icon.
+// The sizes the package installs, all of them in the X icon property.
+inline constexpr std::array iconSizes{16, 32, 48, 64, 128, 256};
+
+// Sets the icon, `size` pixels square, and on X11 every installed size; a failure leaves the
+// window manager's own icon.
 void setWindowIcon(SDL_Window* window, int size = 64);
 
 }  // namespace app
