@@ -788,6 +788,10 @@ class WestonSession:
         self.x_env = env
         self.env = {k: v for k, v in env.items() if k not in ("DISPLAY", "SDL_VIDEODRIVER")}
         self.env["WAYLAND_DISPLAY"] = socket
+        # In the sanitizer build: Mesa's EGL, libdecor and fontconfig keep allocations to the end,
+        # some in libraries already unloaded (so no suppression can name them); memory errors
+        # are still caught, and leaks are checked on X11.
+        self.env["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"]))
 
     def weston_window(self):
         children = self.x.screen().root.query_tree().children
