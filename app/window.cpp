@@ -153,6 +153,10 @@ void Window::idleUntil(const Screen& screen, display::Keyboard& keyboard,
 void Window::wait(const Screen& screen, display::Keyboard& keyboard, int timeoutMs) {
     if (const int signal = signals_.received()) throw EndedBySignal{signal};
     if (mustRedraw_ || &screen != shownScreen_ || screen.changeCount() != shownChangeCount_) present(screen);
+    if (!allIconSizesSet_) {
+        setAllIconSizes(window_.get());
+        allIconSizesSet_ = true;
+    }
     SDL_Event event;
     const int got = waitForEvent(event, timeoutMs);
     if (got == 0) return;

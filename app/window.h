@@ -105,6 +105,7 @@ private:
     const display::Screen* shownScreen_ = nullptr;  // the screen as last presented, and its change count
     std::uint64_t shownChangeCount_ = 0;
     bool mustRedraw_ = true;
+    bool allIconSizesSet_ = false;  // after the first frame, not to delay it
     std::optional<std::chrono::steady_clock::time_point> titleUntil_;  // the title says what F12 did
     bool fullscreen_ = false;
     bool kiosk_ = false;              // no window manager: fullscreen is the window's own geometry

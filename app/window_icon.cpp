@@ -1,7 +1,5 @@
 #include "window_icon.h"
 
-#include <vector>
-
 #include "dipper_icon.h"
 #include "display/palette.h"
 #include "window_x11.h"
@@ -21,10 +19,8 @@ void setWindowIcon(SDL_Window* window, int size) {
     SDL_UnlockSurface(surface);
     SDL_SetWindowIcon(window, surface);
     SDL_FreeSurface(surface);
-    // SDL gives X one size; the window manager, task bar and switcher each want their own.
-    std::vector<snapshot::IndexedImage> icons;
-    for (const int each : iconSizes) icons.push_back(icon::drawDipperIcon(each));
-    setIconProperty(window, icons);
 }
+
+void setAllIconSizes(SDL_Window* window) { setIconProperty(window, iconSizes, icon::drawDipperIcon); }
 
 }  // namespace app

@@ -5,8 +5,9 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <optional>
-#include <vector>
+#include <span>
 
 #include "snapshot/indexed_image.h"
 
@@ -19,8 +20,10 @@ bool hasWindowManager(SDL_Window* window);
 // a copy, and never windowed, where it would keep the desktop's effects from the frame.
 void setBypassCompositor(SDL_Window* window, bool bypass);
 
-// The window's icon property, with every image in it, so that each place picks its size.
-void setIconProperty(SDL_Window* window, const std::vector<snapshot::IndexedImage>& icons);
+// The window's icon property, with an image of each size `draw` makes, so that each place picks
+// its own; the images are drawn one at a time, so that only one is held at once.
+void setIconProperty(SDL_Window* window, std::span<const int> sizes,
+                     const std::function<snapshot::IndexedImage(int)>& draw);
 
 // For X's own press (true) of F11 or of Enter with Alt, or release (false) of F11 or Enter: SDL takes a
 // release and a press at the same instant for auto-repeat, so two quick presses would be one.
