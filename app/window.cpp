@@ -83,7 +83,8 @@ SDL_Surface* requiredSurface(SDL_Window* window) {
 // Whether the keyboard's layout, as it is now, types no Latin letters.
 bool needsUsLetterPositions() {
     std::array<SDL_Keycode, 26> keys;
-    for (int i = 0; i < 26; ++i) keys[static_cast<std::size_t>(i)] = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(SDL_SCANCODE_A + i));
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        keys[i] = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(SDL_SCANCODE_A + static_cast<int>(i)));
     return !typesLatinLetters(keys);
 }
 

@@ -79,6 +79,7 @@ class Bench:
         wait_for(lambda: os.path.exists(os.path.join(runtime, "bench")), 20, "weston's socket")
         self.env = {k: v for k, v in env.items() if k not in ("DISPLAY", "SDL_VIDEODRIVER")}
         self.env["WAYLAND_DISPLAY"] = "bench"
+        self.x.damage_query_version()
         self.damage = self.output.damage_create(damage.DamageReportRawRectangles)
         self.x.sync()
         time.sleep(2)  # weston's shell drawing its desktop for the first time

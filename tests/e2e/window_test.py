@@ -517,7 +517,10 @@ ICON_SIZES = [16, 32, 48, 64, 128, 256]
 def check_icon(session, icons):
     """_NET_WM_ICON holds every installed size of the generated icon, pixel for pixel."""
     process, window, _ = session.start_viewer()
-    icon = session.property(window, "_NET_WM_ICON")
+    # Every size follows the first frame.
+    total = sum(2 + size * size for size in ICON_SIZES)
+    icon = wait_for(lambda: (lambda p: p if p is not None and len(p.value) == total else None)(
+        session.property(window, "_NET_WM_ICON")), 5, "every icon size")
     session.close_window(window)
     wait_exit(process, 5)
     if icon is None or len(icon.value) < 2:
