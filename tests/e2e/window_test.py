@@ -619,6 +619,18 @@ def check_layouts(session):
             status = wait_exit(process, 3)
             if status != 0:
                 raise Failure("%s: Q gave status %s: %s" % (layout, status, error_output(process)))
+        # A layout switched while the viewer runs: the key at N types b on Dvorak, and after the
+        # switch to Russian gives N.
+        session.run("setxkbmap", "dvorak")
+        process, window, _ = session.start_viewer()
+        session.run("xdotool", "windowfocus", "--sync", window)
+        session.run("setxkbmap", "ru")
+        press_keycodes(session, [57])
+        expected = session.snapshot("N")
+        wait_for(lambda: session.capture(window) == expected, 5, "dvorak then ru: the screen of N")
+        press_keycodes(session, [24])
+        if wait_exit(process, 3) != 0:
+            raise Failure("dvorak then ru: Q gave status %s" % process.returncode)
     finally:
         session.run("setxkbmap", "us")
 
