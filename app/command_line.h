@@ -2,13 +2,16 @@
 // The viewer's command line, read before any window opens, so that --help, --version and every
 // error work without a display:
 //   calventirasto [--fullscreen] [--keys SCRIPT | --keys-file FILE]
-// Long options may be abbreviated to any unambiguous prefix and take their value as the next
-// argument or after '=' (--keys=SCRIPT); "--" ends the options.
+// Read by the reader both tools share (session/options_reader.h): long options may be
+// abbreviated to any unambiguous prefix and take their value as the next argument or after '='
+// (--keys=SCRIPT); "--" ends the options.
 
 #include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "session/key_tape.h"
 
 namespace app {
 
@@ -21,7 +24,7 @@ inline constexpr int usage = 2;    // a bad option, argument, key script or keys
 // What the window starts with.
 struct StartOptions {
     bool fullscreen = false;
-    std::vector<std::string> keys;  // key texts taken as if typed, one per key wait
+    session::KeyTape keys;  // key texts taken as if typed, one per key wait
 };
 
 // Either the options to open the window with, or the status to end with at once: after --help

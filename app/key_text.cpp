@@ -4,26 +4,27 @@
 
 #include "display/cp437.h"
 #include "display/utf8.h"
+#include "keyscript/key_names.h"
 
 namespace app {
 
 namespace {
 
-std::string extended(int scanCode) { return {'\0', static_cast<char>(scanCode)}; }
+using keyscript::namedKeyText;
 
-// The extended codes of the keys that move the cursor or edit, on the keypad when num lock is off.
+// The keys that move the cursor or edit, by their names in the key table.
 std::string navigationKeyText(SDL_Keycode key) {
     switch (key) {
-        case SDLK_UP: return extended(72);
-        case SDLK_DOWN: return extended(80);
-        case SDLK_LEFT: return extended(75);
-        case SDLK_RIGHT: return extended(77);
-        case SDLK_HOME: return extended(71);
-        case SDLK_END: return extended(79);
-        case SDLK_PAGEUP: return extended(73);
-        case SDLK_PAGEDOWN: return extended(81);
-        case SDLK_INSERT: return extended(82);
-        case SDLK_DELETE: return extended(83);
+        case SDLK_UP: return namedKeyText("Up");
+        case SDLK_DOWN: return namedKeyText("Down");
+        case SDLK_LEFT: return namedKeyText("Left");
+        case SDLK_RIGHT: return namedKeyText("Right");
+        case SDLK_HOME: return namedKeyText("Home");
+        case SDLK_END: return namedKeyText("End");
+        case SDLK_PAGEUP: return namedKeyText("PgUp");
+        case SDLK_PAGEDOWN: return namedKeyText("PgDn");
+        case SDLK_INSERT: return namedKeyText("Ins");
+        case SDLK_DELETE: return namedKeyText("Del");
         default: return {};
     }
 }
@@ -63,13 +64,13 @@ std::vector<std::string> keyTextsForTypedText(std::string_view utf8) {
 std::string keyTextForKeyPress(SDL_Keycode key) {
     switch (key) {
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return "\r";
-        case SDLK_ESCAPE: return "\x1b";
-        case SDLK_BACKSPACE: return "\b";
-        case SDLK_TAB: return "\t";
+        case SDLK_KP_ENTER: return namedKeyText("Enter");
+        case SDLK_ESCAPE: return namedKeyText("Esc");
+        case SDLK_BACKSPACE: return namedKeyText("Backspace");
+        case SDLK_TAB: return namedKeyText("Tab");
         default: break;
     }
-    if (key >= SDLK_F1 && key <= SDLK_F10) return extended(59 + (key - SDLK_F1));
+    if (key >= SDLK_F1 && key <= SDLK_F10) return namedKeyText("F" + std::to_string(1 + (key - SDLK_F1)));
     const SDL_Keycode navigation = keypadNavigationKey(key);
     return navigationKeyText(navigation != SDLK_UNKNOWN ? navigation : key);
 }

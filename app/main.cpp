@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
         const app::CommandLine commandLine =
             app::readCommandLine({argv + 1, argv + argc}, std::cin, std::cout, std::cerr);
         if (!commandLine.start) return commandLine.exitStatus;
-        app::ScriptedKeys script{commandLine.start->keys};
+        app::ScriptedKeys script{std::move(commandLine.start->keys)};
         app::Window window{app::WindowOptions{.fullscreen = commandLine.start->fullscreen}};
         return runInWindow(window, script);
     } catch (const app::EndedBySignal& ended) {

@@ -17,7 +17,7 @@
 #include "messages/system_reason.h"
 #include "pictures_folder.h"
 #include "screenshot_name.h"
-#include "snapshot/png_file.h"
+#include "imagefile/png_file.h"
 
 namespace app {
 
@@ -56,7 +56,7 @@ std::optional<std::string> accountHome() {
 
 }  // namespace
 
-std::filesystem::path saveScreenshot(const snapshot::IndexedImage& image) {
+std::filesystem::path saveScreenshot(const display::IndexedImage& image) {
     const std::optional<std::filesystem::path> folder =
         picturesFolder({[](const char* name) { return std::getenv(name); }, readTextFile, accountHome});
     if (!folder) throw ScreenshotError("cartella delle immagini sconosciuta (HOME non impostata)");
@@ -72,8 +72,8 @@ std::filesystem::path saveScreenshot(const snapshot::IndexedImage& image) {
         const std::filesystem::path path = *folder / screenshotFileName(localTime, attempt);
         if (!reserve(path)) continue;
         try {
-            snapshot::writePng(path, image);
-        } catch (const snapshot::PngError& failure) {
+            imagefile::writePng(path, image);
+        } catch (const imagefile::PngError& failure) {
             std::filesystem::remove(path, error);
             throw ScreenshotError(failure.what());
         }

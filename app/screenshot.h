@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "snapshot/indexed_image.h"
+#include "display/indexed_image.h"
 
 namespace app {
 
@@ -15,6 +15,6 @@ public:
 
 // Writes `image` and returns its path; the folder is made when missing, and an existing file is
 // never replaced. Throws ScreenshotError saying why it could not.
-std::filesystem::path saveScreenshot(const snapshot::IndexedImage& image);
+std::filesystem::path saveScreenshot(const display::IndexedImage& image);
 
 }  // namespace app

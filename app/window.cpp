@@ -12,7 +12,7 @@
 #include "key_text.h"
 #include "key_text_collector.h"
 #include "screenshot.h"
-#include "snapshot/window_image.h"
+#include "display/window_image.h"
 #include "video_driver.h"
 #include "window_icon.h"
 #include "window_size.h"
@@ -292,7 +292,7 @@ void Window::saveScreenshot(const Screen& screen) {
     // The 4:3 look at the largest whole scale the window shows, at least 1: 1280x960 in a
     // 1280x960 window.
     const int pictureHeight = surfaceScaler_ ? surfaceScaler_->scaler.picture().height : 0;
-    const snapshot::IndexedImage image = snapshot::scaledImage(screen.pixels(), std::max(1, pictureHeight / 480));
+    const display::IndexedImage image = display::scaledImage(screen.pixels(), std::max(1, pictureHeight / 480));
     // Said in the window's title too, for a user who started the viewer from a menu, without
     // touching the program's pixels.
     std::string said;

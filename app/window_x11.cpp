@@ -58,7 +58,7 @@ void setBypassCompositor(SDL_Window* window, bool bypass) {
 }
 
 void setIconProperty(SDL_Window* window, std::span<const int> sizes,
-                     const std::function<snapshot::IndexedImage(int)>& draw) {
+                     const std::function<display::IndexedImage(int)>& draw) {
     const std::optional<X11Window> x = x11Window(window);
     if (!x) return;
     // Xlib takes 32-bit properties as longs: width, height, then the ARGB pixels, per image.
@@ -67,7 +67,7 @@ void setIconProperty(SDL_Window* window, std::span<const int> sizes,
     for (const int size : sizes) total += 2 + static_cast<std::size_t>(size) * static_cast<std::size_t>(size);
     values.reserve(total);
     for (const int size : sizes) {
-        const snapshot::IndexedImage icon = draw(size);
+        const display::IndexedImage icon = draw(size);
         values.push_back(icon.width);
         values.push_back(icon.height);
         for (const std::uint8_t pixel : icon.pixels) values.push_back(static_cast<long>(0xFF000000u | display::palette[pixel & 15]));

@@ -9,7 +9,7 @@
 #include <optional>
 #include <span>
 
-#include "snapshot/indexed_image.h"
+#include "display/indexed_image.h"
 
 namespace app {
 
@@ -23,7 +23,7 @@ void setBypassCompositor(SDL_Window* window, bool bypass);
 // The window's icon property, with an image of each size `draw` makes, so that each place picks
 // its own; the images are drawn one at a time, so that only one is held at once.
 void setIconProperty(SDL_Window* window, std::span<const int> sizes,
-                     const std::function<snapshot::IndexedImage(int)>& draw);
+                     const std::function<display::IndexedImage(int)>& draw);
 
 // For X's own press (true) of F11 or of Enter with Alt, or release (false) of F11 or Enter: SDL takes a
 // release and a press at the same instant for auto-repeat, so two quick presses would be one.

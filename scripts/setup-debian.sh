@@ -5,9 +5,9 @@
 #   scripts/setup-debian.sh [--tests] [PACKAGE...]
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev console-setup-linux)
+packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgif-dev console-setup-linux)
 if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev valgrind clang libclang-rt-dev)
+  packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev valgrind clang libclang-rt-dev python3-pil)
   shift
 fi
 packages+=("$@")

@@ -20,5 +20,11 @@ add_test(NAME calventirasto_command_line_without_display
 
 # The window's present and its own keys, through SDL's offscreen driver.
 add_executable(calventirasto_window_tests window_present_test.cpp screenshot_test.cpp)
-target_link_libraries(calventirasto_window_tests PRIVATE calventirasto_window calventirasto_snapshot GTest::gtest_main)
+target_link_libraries(calventirasto_window_tests PRIVATE calventirasto_window calventirasto_imagefile GTest::gtest_main)
 gtest_discover_tests(calventirasto_window_tests NO_PRETTY_VALUES)
+
+# The viewer and the snapshot tool say each mistake on their command lines alike.
+add_executable(calventirasto_same_mistakes_tests same_mistakes_test.cpp)
+target_link_libraries(calventirasto_same_mistakes_tests PRIVATE calventirasto_command_line calventirasto_snapshot
+  GTest::gtest_main)
+gtest_discover_tests(calventirasto_same_mistakes_tests DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES)

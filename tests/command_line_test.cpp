@@ -14,7 +14,9 @@
 #include "program/main_loop.h"
 #include "scripted_keys.h"
 #include "scripted_run.h"
+#include "test_folder.h"
 #include "version/version.h"
+#include "pixel_difference.h"
 
 namespace {
 
@@ -25,11 +27,17 @@ using display::keys::up;
 const std::string help = "(per l'aiuto: calventirasto --help)";
 
 // A keys file for --keys-file, with every kind of blank between its words.
-std::string writeKeysFixture() {
-    const std::string path = testing::TempDir() + "calventirasto-keys.txt";
+std::string writeKeysFixture(const test::TestFolder& folder) {
+    const std::string path = folder / "keys.txt";
     std::ofstream(path, std::ios::binary) << "R R\r\nN\n\t<Up>  <Enter>\n";
     return path;
 }
+
+// What the window is to start with, its keys as texts.
+struct Start {
+    bool fullscreen = false;
+    std::vector<std::string> keys;
+};
 
 struct Case {
     std::vector<std::string> args;
@@ -37,10 +45,16 @@ struct Case {
     int status;
     std::string out;                        // all of standard output
     std::string err;                        // all of standard error
-    std::optional<app::StartOptions> start;  // the window's options when it is to open
+    std::optional<Start> start;              // the window's options when it is to open
 };
 
-app::StartOptions starting(bool fullscreen, std::vector<std::string> keys = {}) { return {fullscreen, std::move(keys)}; }
+Start starting(bool fullscreen, std::vector<std::string> keys = {}) { return {fullscreen, std::move(keys)}; }
+
+std::vector<std::string> keysOf(session::KeyTape tape) {
+    std::vector<std::string> keys;
+    while (const auto key = tape.next()) keys.emplace_back(*key);
+    return keys;
+}
 
 std::string describe(const std::vector<std::string>& args) {
     std::string text;
@@ -59,12 +73,13 @@ void expectOutcome(const Case& c) {
     ASSERT_EQ(result.start.has_value(), c.start.has_value());
     if (c.start) {
         EXPECT_EQ(result.start->fullscreen, c.start->fullscreen);
-        EXPECT_EQ(result.start->keys, c.start->keys);
+        EXPECT_EQ(keysOf(result.start->keys), c.start->keys);
     }
 }
 
 TEST(CommandLine, OptionsThatOpenTheWindow) {
-    const std::string keysFile = writeKeysFixture();
+    const test::TestFolder folder;
+    const std::string keysFile = writeKeysFixture(folder);
     const std::vector<Case> cases{
         {{}, "", 0, "", "", starting(false)},
         {{"--fullscreen"}, "", 0, "", "", starting(true)},
@@ -79,7 +94,6 @@ TEST(CommandLine, OptionsThatOpenTheWindow) {
         {{"--keys-f", keysFile}, "", 0, "", "", starting(false, {"R", "R", "N", up, enter})},
     };
     for (const Case& c : cases) expectOutcome(c);
-    std::filesystem::remove(keysFile);
 }
 
 TEST(CommandLine, HelpAndVersionGoToStandardOutputAndEnd) {
@@ -125,7 +139,7 @@ TEST(CommandLine, MistakesGiveOneLineAndStatusTwo) {
         {{"--keys", "R", "--keys=N"}, "", 2, "",
          "calventirasto: l'opzione --keys è data più di una volta " + help + "\n", std::nullopt},
         {{"--keys", "R", "--keys-file", "-"}, "", 2, "",
-         "calventirasto: le opzioni --keys e --keys-file si escludono " + help + "\n", std::nullopt},
+         "calventirasto: le opzioni --keys e --keys-file si escludono a vicenda " + help + "\n", std::nullopt},
         // What the user wrote is quoted with its control bytes escaped.
         {{"--bo\x1b[2Jgus"}, "", 2, "", "calventirasto: opzione sconosciuta '--bo\\x1b[2Jgus' " + help + "\n",
          std::nullopt},
@@ -135,7 +149,8 @@ TEST(CommandLine, MistakesGiveOneLineAndStatusTwo) {
 }
 
 TEST(CommandLine, BadScriptsAndFilesAreRefusedNamingTheWordOrFile) {
-    const std::string script = "calventirasto: nello script di tasti: ";
+    const std::string script = "calventirasto: nei tasti di --keys: ";
+    const std::string standardInput = "calventirasto: nei tasti dello standard input: ";
     const std::string notAKey = "' non è un tasto: scrivere un carattere, un nome come <Enter> o un byte come <133>\n";
     const std::vector<Case> cases{
         // The value of --keys is the script, even when it looks like an option.
@@ -143,7 +158,7 @@ TEST(CommandLine, BadScriptsAndFilesAreRefusedNamingTheWordOrFile) {
         {{"--keys", "R <Nope> N"}, "", 2, "", script + "nome di tasto sconosciuto <Nope>\n", std::nullopt},
         {{"--keys", "R RR"}, "", 2, "", script + "'RR" + notAKey, std::nullopt},
         {{"--keys", "<256>"}, "", 2, "", script + "il codice <256> non è un byte: scrivere da 0 a 255\n", std::nullopt},
-        {{"--keys-file", "-"}, "R\n\x1b[31m\n", 2, "", script + "'\\x1b[31m" + notAKey, std::nullopt},
+        {{"--keys-file", "-"}, "R\n\x1b[31m\n", 2, "", standardInput + "'\\x1b[31m" + notAKey, std::nullopt},
         {{"--keys-file", "/nonexistent/keys"}, "", 2, "",
          "calventirasto: impossibile leggere il file di tasti '/nonexistent/keys': file o cartella inesistente\n", std::nullopt},
         {{"--keys-file", "/"}, "", 2, "", "calventirasto: impossibile leggere il file di tasti '/': è una cartella\n",
@@ -193,7 +208,7 @@ TEST(CommandLine, HelpNamesTheOptionsTheKeysAndTheStatuses) {
 // the screen it first waits on is the one the same keys give in the snapshot tool's run.
 TEST(ScriptedKeys, AreTakenOnePerKeyWaitBeforeTheWindowsOwn) {
     display::Screen screen;
-    app::ScriptedKeys script{{"R", "R", "N", "V", up, enter}};
+    app::ScriptedKeys script{session::KeyTape({"R", "R", "N", "V", up, enter})};
     std::optional<display::Screen> firstLiveWait;
     display::Keyboard keyboard{[&] {
         if (script.feed(keyboard)) return;
@@ -204,7 +219,7 @@ TEST(ScriptedKeys, AreTakenOnePerKeyWaitBeforeTheWindowsOwn) {
     EXPECT_EQ(program::runViewer(viewer), 0);
     ASSERT_TRUE(firstLiveWait);
     const test::ScriptedRun expected({"R", "R", "N", "V", up, enter});
-    EXPECT_EQ(firstLiveWait->pixels(), expected.waits.back().screen.pixels());
+    EXPECT_TRUE(test::samePixels(expected.waits.back().screen.pixels(), firstLiveWait->pixels()));
     EXPECT_EQ(viewer.state.referenceMode, 3.0f);
 }
 

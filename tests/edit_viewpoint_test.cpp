@@ -9,6 +9,7 @@
 #include "expect_digits.h"
 #include "screen_helpers.h"
 #include "scripted_run.h"
+#include "pixel_difference.h"
 
 namespace {
 
@@ -17,25 +18,19 @@ using display::Screen;
 namespace keys = display::keys;
 
 // The editor alone, entered at the given angles, with the screen kept at every key wait.
-struct EditorRun {
-    Screen screen;
-    display::Keyboard keyboard;
-    viewer::Viewer viewer;
-    std::vector<test::Wait> waits;
-
+struct EditorRun : test::ScriptedRun {
     EditorRun(float azimuth, float elevation, std::vector<std::string> keys)
-        : keyboard([this, keys = std::move(keys), next = std::size_t{0}]() mutable {
-              waits.push_back({screen, viewer.state});
-              if (next == keys.size()) throw display::KeyScriptEnded();
-              keyboard.push(keys[next++]);
-          }),
-          viewer{{}, screen, keyboard} {
-        viewer.state.azimuthDeg = azimuth;
-        viewer.state.elevationDeg = elevation;
-        try {
-            editor::editViewpoint(viewer);
-        } catch (const display::KeyScriptEnded&) {
-        }
+        : test::ScriptedRun(std::move(keys), editorAlone, anglesOf(azimuth, elevation)) {}
+
+    static int editorAlone(viewer::Viewer& viewer) {
+        editor::editViewpoint(viewer);
+        return 0;
+    }
+    static viewer::ViewerState anglesOf(float azimuth, float elevation) {
+        viewer::ViewerState state;
+        state.azimuthDeg = azimuth;
+        state.elevationDeg = elevation;
+        return state;
     }
 };
 
@@ -156,7 +151,7 @@ TEST(Editor, EachTurnErasesTheOldGizmoWithoutTrails) {
         ASSERT_EQ(turned.waits.size(), c.anglesAtWait.size());
         for (std::size_t k = 0; k < c.anglesAtWait.size(); ++k) {
             EditorRun fresh(c.anglesAtWait[k].first, c.anglesAtWait[k].second, {});
-            EXPECT_EQ(turned.waits[k].screen.pixels(), fresh.waits[0].screen.pixels())
+            EXPECT_TRUE(test::samePixels(fresh.waits[0].screen.pixels(), turned.waits[k].screen.pixels()))
                 << c.azimuth << "/" << c.elevation << " at wait " << k;
         }
     }
@@ -166,7 +161,7 @@ TEST(Editor, OtherKeysChangeNothingAndRedrawTheSameGizmo) {
     EditorRun run(35, 260, {"H", "\x1b", std::string{'\0', 59}, "x", std::string{'\0', 71}, "\r\r", " "});
     EXPECT_EQ(run.waits.size(), 8u) << "only Enter leaves";
     for (const test::Wait& wait : run.waits) {
-        EXPECT_EQ(wait.screen.pixels(), run.waits[0].screen.pixels());
+        EXPECT_TRUE(test::samePixels(run.waits[0].screen.pixels(), wait.screen.pixels()));
         EXPECT_EQ(wait.state.azimuthDeg, 35);
         EXPECT_EQ(wait.state.elevationDeg, 260);
     }
@@ -175,7 +170,7 @@ TEST(Editor, OtherKeysChangeNothingAndRedrawTheSameGizmo) {
 TEST(Editor, LeavesAClearScreenWithTheWindowSetAndTheCoefficientsOfTheLastAngles) {
     EditorRun run(0, 90, {keys::left, keys::left, keys::down, keys::enter});
     ASSERT_EQ(run.waits.size(), 4u) << "Enter ended the editor";
-    const viewer::ViewerState& state = run.viewer.state;
+    const viewer::ViewerState& state = run.state;
     EXPECT_EQ(state.azimuthDeg, 10);
     EXPECT_EQ(state.elevationDeg, 85);
     EXPECT_EQ(state.keyText, keys::enter);

@@ -13,12 +13,15 @@
 #include "display/palette.h"
 #include "display/screen.h"
 #include "keyscript/key_script.h"
-#include "snapshot/png_file.h"
+#include "imagefile/png_file.h"
 #include "snapshot/script_run.h"
+#include "pixel_difference.h"
 
 namespace {
 
 using namespace snapshot;
+using namespace imagefile;
+using display::IndexedImage;
 using namespace keyscript;
 namespace fs = std::filesystem;
 
@@ -55,30 +58,6 @@ IndexedImage screenImage(const std::vector<std::uint8_t>& pixels) {
     return {display::Screen::width, display::Screen::height, pixels};
 }
 
-std::string describeColour(std::uint32_t rgb) {
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "0x%06X", static_cast<unsigned>(rgb));
-    for (std::size_t i = 0; i < display::palette.size(); ++i)
-        if (display::palette[i] == rgb) return "colour " + std::to_string(i) + " (" + hex + ")";
-    return std::string(hex) + " (no palette colour)";
-}
-
-// The first differing pixel in reading order, and how many differ; none when all agree.
-std::optional<std::string> describeDifferences(const RgbImage& expected, const std::vector<std::uint8_t>& actual) {
-    std::size_t count = 0;
-    std::ostringstream report;
-    for (std::size_t i = 0; i < actual.size(); ++i) {
-        const std::uint32_t got = display::palette[actual[i] & 15];
-        if (expected.pixels[i] == got) continue;
-        if (count++ == 0)
-            report << "first differing pixel (" << i % display::Screen::width << ", " << i / display::Screen::width
-                   << "): expected " << describeColour(expected.pixels[i]) << ", actual " << describeColour(got);
-    }
-    if (count == 0) return std::nullopt;
-    report << "; " << count << " pixels differ";
-    return report.str();
-}
-
 class GoldenScreen : public testing::TestWithParam<GoldenCase> {};
 
 TEST_P(GoldenScreen, MatchesItsReference) {
@@ -101,10 +80,10 @@ TEST_P(GoldenScreen, MatchesItsReference) {
     const RgbImage expected = readPng(reference);
     ASSERT_EQ(expected.width, display::Screen::width) << reference;
     ASSERT_EQ(expected.height, display::Screen::height) << reference;
-    if (const std::optional<std::string> differences = describeDifferences(expected, pixels)) {
+    if (const testing::AssertionResult same = test::samePixels(expected.pixels, test::rgbPixels(pixels)); !same) {
         fs::create_directories(actualCopy.parent_path());
         writePng(actualCopy, screenImage(pixels));
-        ADD_FAILURE() << golden.name << " differs from " << reference << ": " << *differences
+        ADD_FAILURE() << golden.name << " differs from " << reference << ": " << same.message()
                       << "\nthe actual screen is in " << actualCopy;
     }
 }

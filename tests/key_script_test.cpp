@@ -3,6 +3,9 @@
 
 #include "keyscript/key_script.h"
 
+#include "display/keyboard.h"
+#include "keyscript/key_names.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -48,6 +51,22 @@ TEST(KeyScript, EveryNamedKeyGivesItsKeyTextInAnyCase) {
     }
 }
 
+// The key table is the one the programs use: its texts, and the core's own names for the keys
+// its screens read.
+TEST(KeyTable, HoldsEveryKeyTextAndAgreesWithTheCoresKeys) {
+    ASSERT_EQ(keyscript::namedKeys.size(), namedKeys.size());
+    for (const NamedKey& key : namedKeys) EXPECT_EQ(keyscript::namedKeyText(key.name), key.text) << key.name;
+    EXPECT_EQ(keyscript::namedKeyText("Up"), display::keys::up);
+    EXPECT_EQ(keyscript::namedKeyText("Down"), display::keys::down);
+    EXPECT_EQ(keyscript::namedKeyText("Left"), display::keys::left);
+    EXPECT_EQ(keyscript::namedKeyText("Right"), display::keys::right);
+    EXPECT_EQ(keyscript::namedKeyText("Enter"), display::keys::enter);
+    EXPECT_EQ(keyscript::namedKeyText("Nope"), "");
+    EXPECT_EQ(keyscript::namedKeyList(),
+              "<Up> <Down> <Left> <Right> <Enter> <Esc> <Tab> <Backspace> <Space> <F1>..<F10> <Home> <End> <PgUp> "
+              "<PgDn> <Ins> <Del>");
+}
+
 TEST(KeyScript, EveryNamedKeyIsLabelledByItsName) {
     for (const NamedKey& key : namedKeys) EXPECT_EQ(keyLabel(key.text), key.name);
 }
@@ -81,6 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"crlf_line_ends", "R\r\nN\r\n<Up>\r\n<Enter>\r\nQ\r\n", {"R", "N", extended(72), "\r", "Q"}},
         ScriptCase{"lone_carriage_returns", "V\r<Left>\rq", {"V", extended(75), "q"}},
         ScriptCase{"only_blanks", " \t\r\n", {}}, ScriptCase{"empty", "", {}},
+        ScriptCase{"utf8_letters_as_the_keyboard_types_them", "\xc3\xa9 \xc3\xa0 \xc3\x87", {"\x82", "\x85", "\x80"}},
         ScriptCase{"angle_brackets_as_characters", "< >", {"<", ">"}}),
     [](const testing::TestParamInfo<ScriptCase>& test) { return std::string(test.param.name); });
 
@@ -110,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadScript{"empty_brackets", "<>", "'<>'"}, BadScript{"unclosed_bracket", "<Up", "'<Up'"},
                     BadScript{"name_without_brackets", "Enter", "'Enter'"},
                     BadScript{"a_name_cut_short", "<Hom>", "<Hom>"},
-                    BadScript{"utf8_letter", "\xc3\xa0", "'\xc3\xa0'"},
+                    BadScript{"utf8_character_the_code_page_lacks", "\xe2\x82\xac", "'\xe2\x82\xac'"},
+                    BadScript{"two_utf8_letters", "\xc3\xa0\xc3\xa9", "'\xc3\xa0\xc3\xa9'"},
                     // Control bytes come back escaped, never raw to a terminal.
                     BadScript{"escape_sequence", "\x1b[2J", "'\\x1b[2J'"}, BadScript{"bell_in_brackets", "<\x07>", "<\\x07>"},
                     BadScript{"escape_after_digit", "<9\x1b>", "<9\\x1b>"},

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -17,6 +18,7 @@
 #include "editor/edit_viewpoint.h"
 #include "screen_helpers.h"
 #include "program/main_loop.h"
+#include "session/scripted_run.h"
 #include "viewer/viewer_state.h"
 
 namespace {
@@ -124,21 +126,19 @@ public:
 // Feeds the storm one key per key wait, checking the state first; after the storm, leaves
 // whatever screen is open and quits from the menu.
 struct StormRun {
-    Screen screen;
-    display::Keyboard keyboard;
-    viewer::Viewer viewer;
     KeyStorm storm{seed};
     std::size_t keysLeft;
     std::size_t closingKeys = 0;
     std::deque<std::string> recentKeys;
     std::size_t waitsAt[5] = {};
+    session::ScriptedRun program{[this](const session::KeyWait& wait) { return onKeyWait(wait.screen, wait.state); }};
 
-    explicit StormRun(std::size_t keys) : keyboard([this] { onKeyWait(); }), viewer{{}, screen, keyboard}, keysLeft(keys) {}
+    explicit StormRun(std::size_t keys) : keysLeft(keys) {}
 
-    void onKeyWait() {
+    std::optional<std::string> onKeyWait(const Screen& screen, const viewer::ViewerState& state) {
         const Place place = placeOf(screen);
         ++waitsAt[static_cast<int>(place)];
-        if (const std::string wrong = whatIsWrong(viewer.state, screen, place); !wrong.empty()) stop(wrong);
+        if (const std::string wrong = whatIsWrong(state, screen, place); !wrong.empty()) stop(wrong);
         std::string key;
         if (keysLeft > 0) {
             --keysLeft;
@@ -149,7 +149,7 @@ struct StormRun {
         }
         recentKeys.push_back(key);
         if (recentKeys.size() > 12) recentKeys.pop_front();
-        keyboard.push(std::move(key));
+        return key;
     }
 
     [[noreturn]] void stop(const std::string& wrong) const {
@@ -166,12 +166,14 @@ TEST(KeyStorm, KeepsTheStateInRangeThroughEveryScreenAndQuitsCleanly) {
     StormRun run(keys);
     int status = -1;
     try {
-        status = program::runViewer(run.viewer);
+        const session::RunOutcome outcome = run.program.run();
+        ASSERT_EQ(outcome.end, session::RunEnd::programEnded) << outcome.error;
+        status = outcome.exitStatus;
     } catch (const StormStopped& stopped) {
         FAIL() << stopped.what();
     }
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(run.screen.mode(), Screen::textMode) << "the exit sequence ran";
+    EXPECT_EQ(run.program.screen().mode(), Screen::textMode) << "the exit sequence ran";
     // The storm reached every screen often, so entering and leaving them was exercised.
     for (const Place place : {Place::menu, Place::editor, Place::helpPage, Place::diagram})
         EXPECT_GT(run.waits(place), keys / 100) << "waits on screen " << static_cast<int>(place);

@@ -12,6 +12,7 @@
 #include "editor/edit_viewpoint.h"
 #include "screen_helpers.h"
 #include "scripted_run.h"
+#include "pixel_difference.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ TEST(ReferenceKey, CyclesStarsAxesLinesAndBack) {
     EXPECT_GT(test::countColour(lines, 9), 300);
 
     const Screen& back = run.screenAt(3);
-    EXPECT_EQ(back.pixels(), run.screenAt(0).pixels());
+    EXPECT_TRUE(test::samePixels(run.screenAt(0).pixels(), back.pixels()));
 }
 
 TEST(NamesKey, LabelsEveryStarButTheCompanionAtOnePixelPerUnit) {
@@ -115,13 +116,13 @@ TEST(NamesKey, LabelsEveryStarButTheCompanionAtOnePixelPerUnit) {
     EXPECT_EQ(dubhe.right, 425 + 28);
     // The companion's pen start, (263, 149), has nothing drawn from it.
     for (int y = 144; y <= 149; ++y) EXPECT_EQ(named.pixel(263, y), 0) << y;
-    EXPECT_EQ(run.screenAt(2).pixels(), run.screenAt(0).pixels());
+    EXPECT_TRUE(test::samePixels(run.screenAt(0).pixels(), run.screenAt(2).pixels()));
 }
 
 TEST(MenuWait, IgnoresEveryOtherKeyAndRedrawsNothing) {
     ScriptedRun run({"x", "H", display::keys::up, display::keys::enter, "\x1b", std::string{'\0', 59}, "NN", " "});
     for (std::size_t k = 1; k < run.waits.size(); ++k) {
-        EXPECT_EQ(run.screenAt(k).pixels(), run.screenAt(0).pixels()) << k;
+        EXPECT_TRUE(test::samePixels(run.screenAt(0).pixels(), run.screenAt(k).pixels())) << k;
         const viewer::ViewerState& state = run.stateAt(k);
         EXPECT_EQ(state.recordCount, 8);
         EXPECT_EQ(state.namesFlag, -1);
@@ -202,8 +203,8 @@ TEST(MenuKeys, EachLetterInEitherCaseLeadsToItsScreen) {
         c.expect(lower, c.lower);
         ASSERT_EQ(lower.waits.size(), upper.waits.size()) << c.lower;
         for (std::size_t k = 0; k < upper.waits.size(); ++k)
-            EXPECT_EQ(lower.screenAt(k).pixels(), upper.screenAt(k).pixels()) << c.lower << " at wait " << k;
-        EXPECT_EQ(lower.screen.pixels(), upper.screen.pixels()) << c.lower;
+            EXPECT_TRUE(test::samePixels(upper.screenAt(k).pixels(), lower.screenAt(k).pixels())) << c.lower << " at wait " << k;
+        EXPECT_TRUE(test::samePixels(upper.screen.pixels(), lower.screen.pixels())) << c.lower;
     }
 }
 

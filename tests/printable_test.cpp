@@ -34,6 +34,10 @@ TEST(Printable, EscapesWhatATerminalWouldObey) {
         {"\xed\x9f\xbf", "\xed\x9f\xbf"},                 // U+D7FF, just below them
         {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},    // beyond U+10FFFF
         {"\xff", "\\xff"},
+        {"a\xe2\x80\xaegpj.exe", "a\\xe2\\x80\\xaegpj.exe"},  // right-to-left override
+        {"\xe2\x81\xa6x\xe2\x81\xa9", "\\xe2\\x81\\xa6x\\xe2\\x81\\xa9"},  // isolate and its end
+        {"\xe2\x80\x8f\xd8\x9c", "\\xe2\\x80\\x8f\\xd8\\x9c"},  // right-to-left and Arabic marks
+        {"\xe2\x80\xa9\xe2\x81\xaa", "\xe2\x80\xa9\xe2\x81\xaa"},  // neighbours kept: U+2029, U+206A
     };
     for (const auto& [text, shown] : cases) EXPECT_EQ(printable(text), shown) << "expected " << shown;
 }

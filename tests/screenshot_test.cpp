@@ -8,7 +8,8 @@
 #include <fstream>
 #include <set>
 
-#include "snapshot/png_file.h"
+#include "imagefile/png_file.h"
+#include "test_folder.h"
 
 namespace {
 
@@ -16,17 +17,10 @@ namespace fs = std::filesystem;
 
 class Screenshot : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root_ = fs::path(::testing::TempDir()) / ("screenshot-" + std::to_string(getpid()));
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    void TearDown() override {
-        unsetenv("XDG_PICTURES_DIR");
-        fs::remove_all(root_);
-    }
-    fs::path root_;
-    const snapshot::IndexedImage image_{4, 3, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15}};
+    void TearDown() override { unsetenv("XDG_PICTURES_DIR"); }
+    const test::TestFolder folder_;
+    const fs::path root_ = folder_.path();
+    const display::IndexedImage image_{4, 3, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15}};
 };
 
 TEST_F(Screenshot, MakesTheFolderAndNeverReplacesAFile) {
@@ -37,7 +31,7 @@ TEST_F(Screenshot, MakesTheFolderAndNeverReplacesAFile) {
     EXPECT_EQ(saved.size(), 3u);
     for (const fs::path& file : saved) {
         EXPECT_EQ(file.parent_path(), folder);
-        const snapshot::RgbImage read = snapshot::readPng(file);
+        const imagefile::RgbImage read = imagefile::readPng(file);
         EXPECT_EQ(read.width, 4);
         EXPECT_EQ(read.pixels.back(), 0xFFFFFFu);
     }

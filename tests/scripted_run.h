@@ -1,13 +1,15 @@
 #pragma once
-// Runs the whole program on an in-memory screen with a key script. Keys are fed one at a time,
-// each when the program waits for one, and the screen and state are kept at every wait.
+// Runs the whole program (or one of its screens) on an in-memory screen with a key script. Keys
+// are fed one at a time, each when the program waits for one, and the screen and state are kept
+// at every wait.
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "display/keyboard.h"
 #include "display/screen.h"
-#include "program/main_loop.h"
+#include "session/scripted_run.h"
 #include "viewer/viewer_state.h"
 
 namespace test {
@@ -17,27 +19,28 @@ struct Wait {
     viewer::ViewerState state;
 };
 
+// The whole program through the one scripted run, every wait kept.
 struct ScriptedRun {
-    display::Screen screen;
-    display::Keyboard keyboard;
-    viewer::Viewer viewer;
     std::vector<Wait> waits;  // waits[k] is the screen just before key k was given
-    bool ended = false;
-    int status = -1;
+    session::ScriptedRun run;
+    session::RunOutcome outcome;
+    bool ended;
+    int status;
+    const display::Screen& screen = run.screen();
+    const viewer::ViewerState& state = run.state();
 
-    explicit ScriptedRun(std::vector<std::string> keys)
-        : keyboard([this, keys = std::move(keys), next = std::size_t{0}]() mutable {
-              waits.push_back({screen, viewer.state});
-              if (next == keys.size()) throw display::KeyScriptEnded();
-              keyboard.push(keys[next++]);
-          }),
-          viewer{{}, screen, keyboard} {
-        try {
-            status = program::runViewer(viewer);
-            ended = true;
-        } catch (const display::KeyScriptEnded&) {
-        }
-    }
+    explicit ScriptedRun(std::vector<std::string> keys,
+                         const std::function<int(viewer::Viewer&)>& part = {}, viewer::ViewerState start = {})
+        : run(
+              [this, keys = std::move(keys)](const session::KeyWait& wait) -> std::optional<std::string> {
+                  waits.push_back({wait.screen, wait.state});
+                  if (wait.index == keys.size()) return std::nullopt;
+                  return keys[wait.index];
+              },
+              std::move(start)),
+          outcome(run.run(part)),
+          ended(outcome.end == session::RunEnd::programEnded),
+          status(ended ? outcome.exitStatus : -1) {}
 
     const display::Screen& screenAt(std::size_t wait) const { return waits.at(wait).screen; }
     const viewer::ViewerState& stateAt(std::size_t wait) const { return waits.at(wait).state; }

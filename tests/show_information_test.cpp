@@ -6,6 +6,8 @@
 #include "display/screen.h"
 #include "screen_helpers.h"
 #include "scripted_run.h"
+#include "pixel_difference.h"
+#include "program/main_loop.h"
 
 namespace {
 
@@ -126,7 +128,7 @@ TEST(Diagram, LabelsStandInTheirCellsWithoutTouchingAnyLine) {
 TEST(InformationScreen, ReturnsToTheSameFrameWithTheStateUntouched) {
     const ScriptedRun& run = informationRun();
     ASSERT_EQ(run.waits.size(), 4u);
-    EXPECT_EQ(run.screenAt(3).pixels(), run.screenAt(0).pixels());
+    EXPECT_TRUE(test::samePixels(run.screenAt(0).pixels(), run.screenAt(3).pixels()));
     EXPECT_EQ(run.stateAt(3).namesFlag, -1);
     EXPECT_EQ(run.stateAt(3).recordCount, 8);
 }
@@ -137,7 +139,7 @@ TEST(InformationScreen, KeysOfItsWaitsNeverReachTheMenu) {
     EXPECT_EQ(run.screenAt(2).mode(), Screen::textMode);
     EXPECT_EQ(run.screenAt(3).mode(), Screen::graphicsMode);
     EXPECT_EQ(run.stateAt(4).namesFlag, 1) << "the N that ended the help page did nothing";
-    EXPECT_EQ(run.screenAt(4).pixels(), run.screenAt(1).pixels());
+    EXPECT_TRUE(test::samePixels(run.screenAt(1).pixels(), run.screenAt(4).pixels()));
     EXPECT_EQ(run.stateAt(5).referenceMode, 2);
 }
 

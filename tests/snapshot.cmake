@@ -19,6 +19,7 @@ target_compile_definitions(calventirasto_snapshot_tests PRIVATE
 add_dependencies(calventirasto_snapshot_tests calventirasto-snapshot)
 gtest_discover_tests(calventirasto_snapshot_tests DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES)
 
-# The installed program itself links and runs a script to the end.
+# The installed program itself links and runs a script to the end, into a folder of its own.
 add_test(NAME calventirasto_snapshot_tool_runs
-  COMMAND calventirasto-snapshot --keys "R N Q" --last --out ${CMAKE_CURRENT_BINARY_DIR}/snapshot-smoke)
+  COMMAND sh -c "out=$(mktemp -d) || exit 1; \"$1\" --keys 'R N Q' --last --out \"$out\"; status=$?; rm -rf \"$out\"; exit $status" sh
+          $<TARGET_FILE:calventirasto-snapshot>)

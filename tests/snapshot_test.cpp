@@ -24,31 +24,30 @@
 #include "display/palette.h"
 #include "display/screen.h"
 #include "keyscript/key_script.h"
-#include "snapshot/key_tape.h"
-#include "snapshot/png_file.h"
+#include "session/key_tape.h"
+#include "imagefile/png_file.h"
 #include "snapshot/script_run.h"
 #include "snapshot/snapshot_tool.h"
 #include "snapshot/tool_options.h"
-#include "snapshot/window_image.h"
+#include "display/window_image.h"
+#include "pixel_difference.h"
+#include "test_folder.h"
 #include "version/version.h"
 
 namespace {
 
 using namespace snapshot;
+using namespace imagefile;
+using session::KeyTape;
+using session::keysOfScript;
+using session::readKeys;
 namespace fs = std::filesystem;
 using display::Screen;
+using display::IndexedImage;
+using display::scaledImage;
+using display::windowImage;
 using Keys = std::vector<std::string>;
 
-// A fresh empty folder for one test.
-fs::path freshFolder() {
-    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(test->test_suite_name()) + "_" + test->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    const fs::path folder = fs::path(testing::TempDir()) / "calventirasto-snapshot" / name;
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
-}
 
 std::set<std::string> fileNames(const fs::path& folder) {
     std::set<std::string> names;
@@ -80,7 +79,7 @@ TEST(RunScript, FeedsOneKeyPerWait) {
     EXPECT_EQ(run.captures[0].nextKey, "x");
     EXPECT_EQ(run.captures[1].nextKey, "N");
     EXPECT_EQ(run.captures[2].nextKey, "Q");
-    EXPECT_EQ(run.captures[0].pixels, run.captures[1].pixels);
+    EXPECT_TRUE(test::samePixels(run.captures[0].pixels, run.captures[1].pixels));
     EXPECT_NE(run.captures[1].pixels, run.captures[2].pixels);  // the names appeared
 }
 
@@ -133,12 +132,12 @@ TEST(RunScript, HandsEachWaitToTheSinkInOrderThenTheLastScreen) {
     for (std::size_t i = 0; i < sink.waits.size(); ++i) {
         EXPECT_EQ(sink.waits[i].index, i);
         EXPECT_EQ(sink.waits[i].key, kept.captures[i].nextKey);
-        EXPECT_EQ(sink.waits[i].screen, kept.captures[i].pixels) << i;
+        EXPECT_TRUE(test::samePixels(kept.captures[i].pixels, sink.waits[i].screen)) << i;
     }
     ASSERT_TRUE(sink.last);
     EXPECT_EQ(sink.last->index, 3u);
     EXPECT_EQ(sink.last->key, "end");
-    EXPECT_EQ(sink.last->screen, kept.captures[3].pixels);
+    EXPECT_TRUE(test::samePixels(kept.captures[3].pixels, sink.last->screen));
 }
 
 TEST(RunScript, AFailingSinkEndsTheRunAtThatWait) {
@@ -262,7 +261,8 @@ TEST(WindowImage, HasBlackBarsAroundTheRoundTrippingPicture) {
 // --- PNG files ---
 
 TEST(PngFile, ReadsBackThePaletteColours) {
-    const fs::path path = freshFolder() / "palette.png";
+    const test::TestFolder scratch;
+    const fs::path path = scratch.path() / "palette.png";
     IndexedImage image{16, 2, {}};
     for (int i = 0; i < 32; ++i) image.pixels.push_back(static_cast<std::uint8_t>(i % 16));
     writePng(path, image);
@@ -273,7 +273,8 @@ TEST(PngFile, ReadsBackThePaletteColours) {
 }
 
 TEST(PngFile, ErrorsNameThePath) {
-    const fs::path folder = freshFolder();
+    const test::TestFolder scratch;
+    const fs::path folder = scratch.path();
     std::ofstream(folder / "not-a.png") << "text";
     EXPECT_THROW(readPng(folder / "not-a.png"), PngError);
     EXPECT_THROW(writePng(folder / "missing" / "x.png", IndexedImage{1, 1, {0}}), PngError);
@@ -298,7 +299,8 @@ IndexedImage noisyImage() {
 }
 
 TEST(PngFile, ReplacesAFileWholeAndLeavesNothingBeside) {
-    const fs::path folder = freshFolder();
+    const test::TestFolder scratch;
+    const fs::path folder = scratch.path();
     writePng(folder / "shot.png", IndexedImage{2, 1, {1, 2}});
     writePng(folder / "shot.png", noisyImage());
     EXPECT_EQ(folderEntries(folder), std::vector<fs::path>{"shot.png"});
@@ -310,7 +312,8 @@ TEST(PngFile, ReplacesAFileWholeAndLeavesNothingBeside) {
 // A write that fails half way, here on a file size limit, leaves the old file as it was and no
 // temporary file beside it.
 TEST(PngFile, AFailedWriteLeavesTheOldFileAndNoTemporaryOne) {
-    const fs::path folder = freshFolder();
+    const test::TestFolder scratch;
+    const fs::path folder = scratch.path();
     const fs::path path = folder / "shot.png";
     writePng(path, IndexedImage{2, 1, {1, 2}});
     const auto oldSize = fs::file_size(path);
@@ -338,7 +341,8 @@ TEST(PngFile, AFailedWriteLeavesTheOldFileAndNoTemporaryOne) {
 }
 
 TEST(PngFile, APathThatIsAFolderIsRefusedWithNothingLeft) {
-    const fs::path folder = freshFolder();
+    const test::TestFolder scratch;
+    const fs::path folder = scratch.path();
     fs::create_directory(folder / "shot.png");
     EXPECT_THROW(writePng(folder / "shot.png", IndexedImage{1, 1, {0}}), PngError);
     EXPECT_THROW(writePng(folder / "odd.png", IndexedImage{2, 2, {0}}), PngError);  // too few pixels
@@ -370,7 +374,8 @@ class SnapshotTool : public testing::TestWithParam<ToolCase> {};
 
 TEST_P(SnapshotTool, ExitsAndWritesAsDocumented) {
     const ToolCase& tool = GetParam();
-    const fs::path folder = freshFolder() / "out";
+    const test::TestFolder scratch;
+    const fs::path folder = scratch.path() / "out";
     Keys args{"--out", folder.string()};
     args.insert(args.end(), tool.args.begin(), tool.args.end());
     std::istringstream in;
@@ -399,13 +404,13 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"unknown_key", {"--keys", "R <Foo>"}, 2, {}, "<Foo>"},
         ToolCase{"escaped_key", {"--keys", "R \x1b[2J"}, 2, {}, "'\\x1b[2J'"},
         ToolCase{"no_keys", {"--last"}, 2, {}, "serve --keys o --keys-file"},
-        ToolCase{"repeated_out", {"--keys", "Q", "--out", "elsewhere"}, 2, {}, "'--out' è ripetuta"},
+        ToolCase{"repeated_out", {"--keys", "Q", "--out", "elsewhere"}, 2, {}, "l'opzione --out è data più di una volta"},
         ToolCase{"keys_and_keys_file", {"--keys", "Q", "--keys-file", "-"}, 2, {}, "si escludono"},
-        ToolCase{"missing_value", {"--scale", "2", "--keys"}, 2, {}, "l'opzione --keys vuole un valore"},
-        ToolCase{"repeated_keys", {"--keys", "Q", "--keys", "N"}, 2, {}, "'--keys' è ripetuta"},
-        ToolCase{"repeated_last", {"--keys", "Q", "--last", "--last"}, 2, {}, "'--last' è ripetuta"},
-        ToolCase{"repeated_scale", {"--keys", "Q", "--scale", "2", "--scale=2"}, 2, {}, "'--scale' è ripetuta"},
-        ToolCase{"flag_with_value", {"--keys", "Q", "--last=yes"}, 2, {}, "--last non vuole un valore"},
+        ToolCase{"missing_value", {"--scale", "2", "--keys"}, 2, {}, "l'opzione --keys richiede un valore"},
+        ToolCase{"repeated_keys", {"--keys", "Q", "--keys", "N"}, 2, {}, "l'opzione --keys è data più di una volta"},
+        ToolCase{"repeated_last", {"--keys", "Q", "--last", "--last"}, 2, {}, "l'opzione --last è data più di una volta"},
+        ToolCase{"repeated_scale", {"--keys", "Q", "--scale", "2", "--scale=2"}, 2, {}, "l'opzione --scale è data più di una volta"},
+        ToolCase{"flag_with_value", {"--keys", "Q", "--last=yes"}, 2, {}, "l'opzione --last non accetta un valore"},
         ToolCase{"bad_scale", {"--keys", "Q", "--scale", "0"}, 2, {},
                  "--scale vuole un numero intero da 1 a 16, non '0'"},
         ToolCase{"big_scale", {"--keys", "Q", "--scale", "17"}, 2, {}, "non '17'"},
@@ -419,16 +424,16 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"stray_argument", {"--keys", "Q", "shots"}, 2, {}, "argomento in più 'shots' (per l'aiuto"},
         ToolCase{"error_before_help", {"--bogus", "--help"}, 2, {}, "'--bogus'"},
         ToolCase{"keys_file_missing", {"--keys-file", "/nonexistent/keys"}, 2, {},
-                 "impossibile leggere il file '/nonexistent/keys': file o cartella inesistente"},
-        ToolCase{"keys_file_folder", {"--keys-file", "/"}, 2, {}, "impossibile leggere il file '/': è una cartella"}),
+                 "impossibile leggere il file di tasti '/nonexistent/keys': file o cartella inesistente"},
+        ToolCase{"keys_file_folder", {"--keys-file", "/"}, 2, {}, "impossibile leggere il file di tasti '/': è una cartella"}),
     [](const testing::TestParamInfo<ToolCase>& test) { return std::string(test.param.name); });
 
 TEST(SnapshotToolRequests, HelpAndVersionGoToStandardOutputAndWin) {
     const std::vector<std::pair<Keys, std::string>> cases{
-        {{"--help"}, usageText},
-        {{"-h"}, usageText},
-        {{"--help", "--bogus", "stray"}, usageText},
-        {{"--keys", "Q", "--help", "--help"}, usageText},
+        {{"--help"}, usageText()},
+        {{"-h"}, usageText()},
+        {{"--help", "--bogus", "stray"}, usageText()},
+        {{"--keys", "Q", "--help", "--help"}, usageText()},
         {{"--version"}, std::string("calventirasto-snapshot ") + version::programVersion + "\n"},
         {{"--version", "--help"}, std::string("calventirasto-snapshot ") + version::programVersion + "\n"},
     };
@@ -439,12 +444,13 @@ TEST(SnapshotToolRequests, HelpAndVersionGoToStandardOutputAndWin) {
         EXPECT_EQ(out.str(), expected);
         EXPECT_EQ(err.str(), "");
     }
-    EXPECT_NE(std::string(usageText).find("--keys-file FILE"), std::string::npos);
-    EXPECT_NE(std::string(usageText).find("Stato di uscita"), std::string::npos);
+    EXPECT_NE(usageText().find("--keys-file FILE"), std::string::npos);
+    EXPECT_NE(usageText().find("Stato di uscita"), std::string::npos);
 }
 
 TEST(SnapshotToolOutput, AnUnwritableFolderIsFoundBeforeTheRun) {
-    const fs::path base = freshFolder();
+    const test::TestFolder scratch;
+    const fs::path base = scratch.path();
     const fs::path file = base / "a-file";
     std::ofstream(file) << "text";
     std::vector<std::pair<fs::path, std::string>> folders{
@@ -472,7 +478,8 @@ TEST(SnapshotToolOutput, AnUnwritableFolderIsFoundBeforeTheRun) {
 }
 
 TEST(SnapshotToolOutput, AFailingStandardOutputStopsTheRunWithStatus2) {
-    const fs::path folder = freshFolder();
+    const test::TestFolder scratch;
+    const fs::path folder = scratch.path();
     std::istringstream in;
     std::ostream out(nullptr);  // every write fails
     std::ostringstream err;
@@ -487,7 +494,8 @@ TEST(SnapshotToolOutput, AFailingStandardOutputStopsTheRunWithStatus2) {
 }
 
 TEST(SnapshotToolInput, KeysFileFromAFileAndFromStandardInput) {
-    const fs::path folder = freshFolder();
+    const test::TestFolder scratch;
+    const fs::path folder = scratch.path();
     const std::string script = "R\r\n<Up>\tx\nQ\n";
     std::ofstream(folder / "keys.txt") << script;
     const std::set<std::string> files{"000-R.png", "001-Up.png", "002-x.png", "003-Q.png", "004-end.png"};
@@ -505,7 +513,7 @@ TEST(SnapshotToolInput, KeysFileFromAFileAndFromStandardInput) {
         std::ostringstream out;
         EXPECT_EQ(runSnapshotTool({"--keys-file=-", "--out", (folder / "s").string()}, in, out, err), 0);
         EXPECT_EQ(fileNames(folder / "s"), files);
-        EXPECT_EQ(readPng(folder / "s" / "001-Up.png").pixels, readPng(folder / "f" / "001-Up.png").pixels);
+        EXPECT_TRUE(test::samePixels(readPng(folder / "f" / "001-Up.png").pixels, readPng(folder / "s" / "001-Up.png").pixels));
     }
     EXPECT_EQ(err.str(), "");
     std::istringstream bad("R\n\n<Esc> <Nope>\n");
@@ -519,7 +527,8 @@ TEST(SnapshotToolInput, KeysFileFromAFileAndFromStandardInput) {
 
 // 70,000 keys: kept screen by screen in memory, 65,000 ran out of it and 20,000 took 4.4 GB.
 TEST(SnapshotToolInput, ALongScriptWritesOnlyItsLastScreen) {
-    const fs::path folder = freshFolder();
+    const test::TestFolder scratch;
+    const fs::path folder = scratch.path();
     {
         std::ofstream keys(folder / "keys.txt");
         for (int i = 0; i < 17500; ++i) keys << "R N x <Left>\n";
@@ -537,7 +546,8 @@ TEST(SnapshotToolInput, ALongScriptWritesOnlyItsLastScreen) {
 }
 
 TEST(SnapshotToolOutput, ScaleAndWindowSetTheImageSize) {
-    const fs::path folder = freshFolder();
+    const test::TestFolder scratch;
+    const fs::path folder = scratch.path();
     std::istringstream in;
     std::ostringstream out, err;
     ASSERT_EQ(runSnapshotTool({"--keys", "Q", "--last", "--scale", "2", "--out", (folder / "s").string()}, in, out,
@@ -572,8 +582,8 @@ std::string fileText(const fs::path& path) {
 // `whileRunning` may signal it.
 ProcessResult runToolProcess(const Keys& args, const std::string& stdinPath, const std::string& stdoutPath,
                              const std::function<void(pid_t)>& whileRunning = {}) {
-    const fs::path errPath =
-        fs::path(testing::TempDir()) / ("calventirasto-snapshot-stderr-" + std::to_string(getpid()) + ".txt");
+    const test::TestFolder scratch;
+    const fs::path errPath = scratch / "stderr.txt";
     std::vector<std::string> argv{CALVENTIRASTO_SNAPSHOT_TOOL};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> argvPointers;
@@ -582,7 +592,9 @@ ProcessResult runToolProcess(const Keys& args, const std::string& stdinPath, con
 
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 0, stdinPath.c_str(), O_RDONLY, 0);
+    // An empty stdinPath: the tool starts with its standard input closed.
+    if (stdinPath.empty()) posix_spawn_file_actions_addclose(&files, 0);
+    else posix_spawn_file_actions_addopen(&files, 0, stdinPath.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&files, 1, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&files, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
@@ -603,7 +615,8 @@ ProcessResult runToolProcess(const Keys& args, const std::string& stdinPath, con
 }
 
 TEST(SnapshotToolProcess, AFullStandardOutputIsStatus2) {
-    const fs::path folder = freshFolder();
+    const test::TestFolder scratch;
+    const fs::path folder = scratch.path();
     for (const Keys& args : {Keys{"--help"}, Keys{"--version"}, Keys{"--keys", "R Q", "--out", folder.string()}}) {
         const ProcessResult result = runToolProcess(args, "/dev/null", "/dev/full");
         EXPECT_EQ(result.status, exit_status::usageOrOutputError) << args[0];
@@ -612,7 +625,8 @@ TEST(SnapshotToolProcess, AFullStandardOutputIsStatus2) {
 }
 
 TEST(SnapshotToolProcess, ReadsKeysFromStandardInput) {
-    const fs::path folder = freshFolder();
+    const test::TestFolder scratch;
+    const fs::path folder = scratch.path();
     std::ofstream(folder / "keys.txt") << "N\r\nQ\r\n";
     const ProcessResult result = runToolProcess({"--keys-file", "-", "--out", (folder / "out").string()},
                                                 (folder / "keys.txt").string(), (folder / "paths.txt").string());
@@ -620,6 +634,33 @@ TEST(SnapshotToolProcess, ReadsKeysFromStandardInput) {
     EXPECT_EQ(fileText(folder / "paths.txt"), (folder / "out" / "000-N.png").string() + "\n" +
                                                   (folder / "out" / "001-Q.png").string() + "\n" +
                                                   (folder / "out" / "002-end.png").string() + "\n");
+}
+
+// A standard input that is closed or a folder is no script: status 2 and one line, no picture.
+TEST(SnapshotToolProcess, AStandardInputThatCannotBeReadIsStatus2) {
+    const test::TestFolder scratch;
+    const fs::path out = scratch / "out";
+    for (const auto& [stdinPath, reason] : {std::pair<std::string, std::string>{"", "è chiuso"},
+                                            {scratch.path().string(), "è una cartella"}}) {
+        const ProcessResult result =
+            runToolProcess({"--keys-file", "-", "--out", out.string()}, stdinPath, (scratch / "paths.txt").string());
+        EXPECT_EQ(result.status, exit_status::usageOrOutputError) << stdinPath;
+        EXPECT_EQ(result.err, "calventirasto-snapshot: impossibile leggere lo standard input: " + reason + "\n")
+            << stdinPath;
+        EXPECT_FALSE(fs::exists(out)) << stdinPath;
+    }
+}
+
+// /dev/zero is one endless word: refused within its first block, the message quoting a few
+// dozen bytes of it.
+TEST(SnapshotToolProcess, AnEndlessWordIsRefusedAtOnce) {
+    const test::TestFolder scratch;
+    const ProcessResult result = runToolProcess({"--keys-file", "/dev/zero", "--out", (scratch / "out").string()},
+                                                "/dev/null", (scratch / "paths.txt").string());
+    EXPECT_EQ(result.status, exit_status::usageOrOutputError);
+    EXPECT_TRUE(result.err.starts_with("calventirasto-snapshot: nei tasti del file di tasti '/dev/zero': '\\x00"))
+        << result.err;
+    EXPECT_LT(result.err.size(), 400u) << result.err;
 }
 
 bool hasAnImage(const fs::path& folder) {
@@ -635,7 +676,8 @@ TEST(SnapshotToolProcess, AnInterruptedRunLeavesOnlyWholeImages) {
     int images = 0;
     for (const int signal : {SIGINT, SIGTERM, SIGHUP})
         for (const int delayMs : {0, 15, 40}) {
-            const fs::path folder = freshFolder() / (std::to_string(signal) + "-" + std::to_string(delayMs));
+            const test::TestFolder scratch;
+            const fs::path folder = scratch.path() / (std::to_string(signal) + "-" + std::to_string(delayMs));
             const auto interrupt = [&](pid_t pid) {
                 for (int wait = 0; wait < 2000 && !hasAnImage(folder); ++wait)
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));

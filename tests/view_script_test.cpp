@@ -11,24 +11,17 @@
 #include "display/screen.h"
 #include "keyscript/key_script.h"
 #include "program/main_loop.h"
+#include "pixel_difference.h"
+#include "scripted_run.h"
 
 namespace {
 
 using viewer::ViewerState;
 
 // The program run until it waits for a key after the last one of `script`: the view it shows.
-struct ViewAfter {
-    display::Screen screen;
-    display::Keyboard keyboard;
-    viewer::Viewer viewer;
-
-    explicit ViewAfter(const std::string& script)
-        : keyboard([this, keys = keyscript::parseKeyScript(script), next = std::size_t{0}]() mutable {
-              if (next == keys.size()) throw display::KeyScriptEnded();
-              keyboard.push(keys[next++]);
-          }),
-          viewer{{}, screen, keyboard} {
-        EXPECT_THROW(program::runViewer(viewer), display::KeyScriptEnded) << "'" << script << "' ended the program";
+struct ViewAfter : test::ScriptedRun {
+    explicit ViewAfter(const std::string& script) : test::ScriptedRun(keyscript::parseKeyScript(script)) {
+        EXPECT_EQ(outcome.end, session::RunEnd::scriptRanOut) << "'" << script << "' ended the program";
     }
 };
 
@@ -43,8 +36,8 @@ int wordCount(const std::string& script) { return static_cast<int>(keyscript::pa
 // Everything that makes up the view, compared exactly; text-line counts and the like, which
 // only the information screen reads, are not part of it.
 void expectSameView(const ViewAfter& expected, const ViewAfter& actual, const std::string& context) {
-    const ViewerState& e = expected.viewer.state;
-    const ViewerState& a = actual.viewer.state;
+    const ViewerState& e = expected.state;
+    const ViewerState& a = actual.state;
     EXPECT_EQ(a.referenceMode, e.referenceMode) << context;
     EXPECT_EQ(a.namesFlag, e.namesFlag) << context;
     EXPECT_EQ(a.recordCount, e.recordCount) << context;
@@ -57,7 +50,7 @@ void expectSameView(const ViewAfter& expected, const ViewAfter& actual, const st
     EXPECT_EQ(a.viewCoefficients.vFromX, e.viewCoefficients.vFromX) << context;
     EXPECT_EQ(a.viewCoefficients.vFromY, e.viewCoefficients.vFromY) << context;
     EXPECT_EQ(a.viewCoefficients.vFromZ, e.viewCoefficients.vFromZ) << context;
-    EXPECT_TRUE(actual.screen.pixels() == expected.screen.pixels()) << context << ": the screens differ";
+    EXPECT_TRUE(test::samePixels(expected.screen.pixels(), actual.screen.pixels())) << context;
 }
 
 struct ViewCase {
@@ -102,7 +95,7 @@ const std::vector<ViewCase> viewCases = {
 TEST(ViewScript, IsTheShortestScriptToTheViewAndBringsItBackExactly) {
     for (const ViewCase& c : viewCases) {
         const ViewAfter original(c.keys);
-        const std::string script = keyscript::viewScript(original.viewer.state);
+        const std::string script = keyscript::viewScript(original.state);
         EXPECT_EQ(script, c.script) << "after '" << c.keys << "'";
         expectSameView(original, ViewAfter(script), "after '" + c.keys + "', replayed as '" + script + "'");
     }
@@ -129,7 +122,7 @@ TEST(ViewScript, RoundTripsRandomViews) {
             }
         }
         const ViewAfter original(keys);
-        const std::string script = keyscript::viewScript(original.viewer.state);
+        const std::string script = keyscript::viewScript(original.state);
         EXPECT_LE(wordCount(script), wordCount(keys)) << "'" << script << "' for '" << keys << "'";
         expectSameView(original, ViewAfter(script), "after '" + keys + "', replayed as '" + script + "'");
         if (HasFailure()) break;

@@ -13,8 +13,10 @@
 #include "display/keyboard.h"
 #include "display/palette.h"
 #include "display/screen.h"
-#include "snapshot/png_file.h"
-#include "snapshot/window_image.h"
+#include "imagefile/png_file.h"
+#include "display/window_image.h"
+#include "pixel_difference.h"
+#include "test_folder.h"
 #include "window.h"
 
 namespace {
@@ -60,21 +62,21 @@ void pushKey(SDL_Keycode key, Uint16 modifiers = KMOD_NONE) {
     SDL_PushEvent(&event);
 }
 
-// The number of window-surface pixels that differ from the snapshot tool's window image.
-int differingPixels(const Screen& screen) {
+// The window surface against the snapshot tool's window image at the surface's size.
+testing::AssertionResult showsTheSnapshotPicture(const Screen& screen) {
     SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow());
-    const snapshot::IndexedImage expected = snapshot::windowImage(screen.pixels(), surface->w, surface->h);
-    int differing = 0;
+    const display::IndexedImage expected = display::windowImage(screen.pixels(), surface->w, surface->h);
+    std::vector<std::uint32_t> shown;
+    shown.reserve(expected.pixels.size());
     for (int y = 0; y < surface->h; ++y) {
         const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
         for (int x = 0; x < surface->w; ++x) {
             Uint8 r, g, b;
             SDL_GetRGB(reinterpret_cast<const Uint32*>(row)[x], surface->format, &r, &g, &b);
-            const std::uint32_t rgb = (Uint32{r} << 16) | (Uint32{g} << 8) | b;
-            differing += rgb != display::palette[expected.pixels[static_cast<std::size_t>(y) * surface->w + x]];
+            shown.push_back((Uint32{r} << 16) | (Uint32{g} << 8) | b);
         }
     }
-    return differing;
+    return test::samePixels(test::rgbPixels(expected.pixels), shown, surface->w);
 }
 
 class WindowPresent : public ::testing::Test {
@@ -105,14 +107,14 @@ protected:
 TEST_F(WindowPresent, ShowsTheSnapshotToolsPictureAtEverySize) {
     const Screen screen = drawnScreen();
     idleOnce(screen);
-    EXPECT_EQ(differingPixels(screen), 0) << "the first frame";
+    EXPECT_TRUE(showsTheSnapshotPicture(screen)) << "the first frame";
     for (const auto& [w, h] : {std::pair{640, 480}, {1280, 960}, {881, 890}, {1437, 531}, {1001, 751}, {700, 1300},
                               {2001, 480}, {641, 481}}) {
         resize(w, h, screen);
         const SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow());
         ASSERT_EQ(surface->w, w);
         ASSERT_EQ(surface->h, h);
-        EXPECT_EQ(differingPixels(screen), 0) << w << "x" << h;
+        EXPECT_TRUE(showsTheSnapshotPicture(screen)) << w << "x" << h;
     }
 }
 
@@ -127,7 +129,7 @@ TEST_F(WindowPresent, IsNeverSmallerThan640By480) {
     SDL_GetWindowSize(sdlWindow(), &w, &h);
     EXPECT_EQ(w, 640);
     EXPECT_EQ(h, 480);
-    EXPECT_EQ(differingPixels(screen), 0);
+    EXPECT_TRUE(showsTheSnapshotPicture(screen));
 }
 
 TEST_F(WindowPresent, PresentsAgainWhenTheScreenChanges) {
@@ -135,13 +137,13 @@ TEST_F(WindowPresent, PresentsAgainWhenTheScreenChanges) {
     idleOnce(screen);
     screen.drawLine(10, 300, 600, 310, 13);
     idleOnce(screen);
-    EXPECT_EQ(differingPixels(screen), 0);
+    EXPECT_TRUE(showsTheSnapshotPicture(screen));
 }
 
 TEST_F(WindowPresent, KeepsItsOwnKeysFromTheProgram) {
     const Screen screen = drawnScreen();
-    const std::filesystem::path pictures = std::filesystem::path(::testing::TempDir()) / ("present-" + std::to_string(getpid()));
-    std::filesystem::remove_all(pictures);
+    const test::TestFolder folder;
+    const std::filesystem::path pictures = folder / "pictures";
     setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
     idleOnce(screen);
     pushKey(SDLK_F11);
@@ -163,15 +165,12 @@ TEST_F(WindowPresent, KeepsItsOwnKeysFromTheProgram) {
     ASSERT_EQ(files.size(), 1u);
     EXPECT_TRUE(files[0].filename().string().starts_with("calventirasto-")) << files[0];
     EXPECT_EQ(std::string(SDL_GetWindowTitle(sdlWindow())), "CALVENTIRASTO - schermata salvata in " + files[0].string());
-    const snapshot::RgbImage saved = snapshot::readPng(files[0]);
+    const imagefile::RgbImage saved = imagefile::readPng(files[0]);
     const int scale = std::max(1, SDL_GetWindowSurface(sdlWindow())->h / 480);
-    const snapshot::IndexedImage expected = snapshot::scaledImage(screen.pixels(), scale);
+    const display::IndexedImage expected = display::scaledImage(screen.pixels(), scale);
     ASSERT_EQ(saved.width, expected.width);
     ASSERT_EQ(saved.height, expected.height);
-    int differing = 0;
-    for (std::size_t i = 0; i < saved.pixels.size(); ++i) differing += saved.pixels[i] != display::palette[expected.pixels[i]];
-    EXPECT_EQ(differing, 0);
-    std::filesystem::remove_all(pictures);
+    EXPECT_TRUE(test::samePixels(test::rgbPixels(expected.pixels), saved.pixels, expected.width));
     unsetenv("XDG_PICTURES_DIR");
 }
 

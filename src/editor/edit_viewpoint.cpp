@@ -8,6 +8,8 @@
 #include "vectortext/draw_text.h"
 #include "vectortext/pen_string.h"
 #include "viewer/projection.h"
+#include "viewer/editor_angle.h"
+#include "viewer/main_window.h"
 
 namespace editor {
 
@@ -21,7 +23,6 @@ namespace {
 
 constexpr int xColour = 1, yColour = 4, zColour = 14, eraseColour = 0;
 
-void setWindow(display::Screen& screen) { screen.setWindow(-320, -200, 320, 200); }
 
 // Labels stand 60 pixels per unit of axis direction from (320, 175), in physical pixels.
 void drawLabel(Viewer& viewer, double dx, double dy, const char* letter) {
@@ -69,20 +70,12 @@ void eraseGizmoAndStoreView(Viewer& viewer, float a, float b) {
     drawZLabel(viewer, b);
 }
 
-// One 5-degree step; the wraps skip 0 going up and 360 going down.
-float turned(float degrees, int step) {
-    float result = storeSingle(degrees + double(step));
-    if (result == -5) result = 355;
-    if (result == 365) result = 5;
-    return result;
-}
-
 }  // namespace
 
 void editViewpoint(Viewer& viewer) {
     ViewerState& state = viewer.state;
     display::Screen& screen = viewer.screen;
-    setWindow(screen);
+    viewer::setMainWindow(screen);
     screen.clearScreen();
     screen.printLine(instructionLine);
     do {
@@ -92,15 +85,15 @@ void editViewpoint(Viewer& viewer) {
         drawGizmo(viewer, a, b);
         state.keyText = display::waitForKey(viewer.keyboard);
         const std::string& key = state.keyText;
-        if (key == display::keys::down) state.elevationDeg = turned(state.elevationDeg, -5);
-        if (key == display::keys::up) state.elevationDeg = turned(state.elevationDeg, +5);
-        if (key == display::keys::left) state.azimuthDeg = turned(state.azimuthDeg, +5);
-        if (key == display::keys::right) state.azimuthDeg = turned(state.azimuthDeg, -5);
+        if (key == display::keys::down) state.elevationDeg = viewer::turnedAngle(state.elevationDeg, -5);
+        if (key == display::keys::up) state.elevationDeg = viewer::turnedAngle(state.elevationDeg, +5);
+        if (key == display::keys::left) state.azimuthDeg = viewer::turnedAngle(state.azimuthDeg, +5);
+        if (key == display::keys::right) state.azimuthDeg = viewer::turnedAngle(state.azimuthDeg, -5);
         if (key == display::keys::enter) state.editorDone = 1;
         eraseGizmoAndStoreView(viewer, a, b);
     } while (state.editorDone == 0);
     state.editorDone = 0;
-    setWindow(screen);
+    viewer::setMainWindow(screen);
     screen.clearScreen();
 }
 

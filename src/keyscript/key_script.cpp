@@ -1,33 +1,18 @@
 #include "keyscript/key_script.h"
 
 #include <charconv>
+#include <cstdint>
+#include <optional>
 
+#include "display/cp437.h"
+#include "display/utf8.h"
+
+#include "keyscript/key_names.h"
 #include "messages/printable.h"
 
 namespace keyscript {
 
 namespace {
-
-struct NamedKey {
-    std::string_view name;
-    std::string text;
-};
-
-// The cursor and function keys arrive as character 0 followed by their scan code.
-std::string extended(int scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
-
-const std::vector<NamedKey>& namedKeys() {
-    static const std::vector<NamedKey> table{
-        {"Up", extended(72)},  {"Down", extended(80)}, {"Left", extended(75)}, {"Right", extended(77)},
-        {"Enter", "\r"},       {"Esc", "\x1b"},        {"Tab", "\t"},          {"Backspace", "\b"},
-        {"Space", " "},        {"F1", extended(59)},   {"F2", extended(60)},   {"F3", extended(61)},
-        {"F4", extended(62)},  {"F5", extended(63)},   {"F6", extended(64)},   {"F7", extended(65)},
-        {"F8", extended(66)},  {"F9", extended(67)},   {"F10", extended(68)},  {"Home", extended(71)},
-        {"End", extended(79)}, {"PgUp", extended(73)}, {"PgDn", extended(81)}, {"Ins", extended(82)},
-        {"Del", extended(83)},
-    };
-    return table;
-}
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -41,24 +26,44 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+// A bad word as a message shows it: at most shownWordBytes of it, cut before a UTF-8
+// continuation byte, and "..." when cut.
+std::string shown(std::string_view word) {
+    if (word.size() <= shownWordBytes) return messages::printable(word);
+    std::size_t cut = shownWordBytes;
+    while (cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) --cut;
+    return messages::printable(word.substr(0, cut)) + "...";
+}
+
 std::string rawByte(std::string_view digits) {
     int value = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (error != std::errc{} || end != digits.data() + digits.size() || value > 255)
-        throw KeyScriptError("il codice <" + messages::printable(digits) + "> non è un byte: scrivere da 0 a 255");
+        throw KeyScriptError("il codice <" + shown(digits) + "> non è un byte: scrivere da 0 a 255");
     return std::string(1, static_cast<char>(value));
+}
+
+// A word that is one UTF-8 character the code page shows (é, à, ñ) is the byte the keyboard
+// gives when it is typed; any other character is no key.
+std::optional<std::string> typedCharacter(std::string_view word) {
+    const std::optional<display::Utf8Character> c = display::firstUtf8Character(word);
+    if (!c || c->length != word.size() || c->code < 0x80) return std::nullopt;
+    const std::optional<std::uint8_t> code = display::cp437FromUnicode(c->code);
+    if (!code) return std::nullopt;
+    return std::string(1, static_cast<char>(*code));
 }
 
 std::string keyText(std::string_view word) {
     if (word.size() == 1) return std::string(word);
-    if (word.size() < 3 || word.front() != '<' || word.back() != '>')
-        throw KeyScriptError("'" + messages::printable(word) +
+    if (const std::optional<std::string> typed = typedCharacter(word)) return *typed;
+    if (word.size() < 3 || word.size() > longestWord || word.front() != '<' || word.back() != '>')
+        throw KeyScriptError("'" + shown(word) +
                              "' non è un tasto: scrivere un carattere, un nome come <Enter> o un byte come <133>");
     const std::string_view name = word.substr(1, word.size() - 2);
     if (isDigit(name.front())) return rawByte(name);
-    for (const NamedKey& key : namedKeys())
-        if (equalsIgnoringCase(name, key.name)) return key.text;
-    throw KeyScriptError("nome di tasto sconosciuto <" + messages::printable(name) + ">");
+    for (const NamedKey& key : namedKeys)
+        if (equalsIgnoringCase(name, key.name)) return std::string(key.text);
+    throw KeyScriptError("nome di tasto sconosciuto <" + shown(name) + ">");
 }
 
 }  // namespace
@@ -80,7 +85,7 @@ std::vector<std::string> parseKeyScript(std::string_view script) {
 }
 
 std::string keyLabel(std::string_view keyText) {
-    for (const NamedKey& key : namedKeys())
+    for (const NamedKey& key : namedKeys)
         if (keyText == key.text) return std::string(key.name);
     if (keyText.size() == 1 && isLetterOrDigit(keyText[0])) return std::string(keyText);
     std::string label;

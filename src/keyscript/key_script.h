@@ -1,7 +1,9 @@
 #pragma once
 // Key scripts: keys written as text, one word per key, as every host takes them (the snapshot
 // tool, the window's --keys and the web page's links).
-//   a single character    that character as typed (case kept: r and R differ)
+//   a single character    that character as typed (case kept: r and R differ); a UTF-8
+//                         character code page 437 has (é, à) is its byte, as the keyboard
+//                         gives it (é is 130)
 //   <Name>                a named key: <Up> <Down> <Left> <Right> <Enter> <Esc> <Tab>
 //                         <Backspace> <Space> <F1>..<F10> <Home> <End> <PgUp> <PgDn> <Ins> <Del>
 //                         (names are matched ignoring case)
@@ -19,6 +21,11 @@ class KeyScriptError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// No key's word is longer than this (<Backspace>, a byte with leading zeros); a longer word is
+// refused, and a message shows at most `shownWordBytes` of it.
+inline constexpr std::size_t longestWord = 16;
+inline constexpr std::size_t shownWordBytes = 40;
 
 // The key texts of `script`, in order, as the Keyboard queue takes them.
 std::vector<std::string> parseKeyScript(std::string_view script);

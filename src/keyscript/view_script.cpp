@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "viewer/projection.h"
+#include "viewer/editor_angle.h"
 
 namespace keyscript {
 
@@ -14,17 +15,11 @@ namespace {
 using viewer::ViewCoefficients;
 using viewer::ViewerState;
 
-constexpr int degreesPerKey = 5;
+using viewer::degreesPerKey;
 constexpr int fullTurn = 360;
 
-// One key's turn of an editor angle, wrapping as the editor does: going up skips 0 (355, 360,
-// 5) and going down skips 360 (5, 0, 355), so 0 and 360 are different states.
-int turned(int degrees, int step) {
-    const int result = degrees + step;
-    if (result == -degreesPerKey) return fullTurn - degreesPerKey;
-    if (result == fullTurn + degreesPerKey) return degreesPerKey;
-    return result;
-}
+// The editor's own turn, on the whole multiples of 5 degrees it makes.
+int turned(int degrees, int step) { return static_cast<int>(viewer::turnedAngle(static_cast<float>(degrees), step)); }
 
 // How many keys of `step` take an angle from `from` to `to`; -1 when it never gets there.
 int keysToReach(int from, int to, int step) {

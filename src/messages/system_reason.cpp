@@ -1,6 +1,7 @@
 #include "messages/system_reason.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace messages {
 
@@ -25,9 +26,22 @@ std::string reasonText(std::error_code error) {
             case EIO: return "errore di ingresso/uscita";
             case EXDEV: return "cartelle su dispositivi diversi";
             case EBUSY: return "risorsa occupata";
+            case ENXIO:
+            case ENODEV: return "dispositivo inesistente";
+            case EPIPE: return "chiuso dall'altra parte";
+            case ETXTBSY: return "file in esecuzione";
+            case EAGAIN: return "risorsa momentaneamente non disponibile";
+            case EINTR: return "interrotto da un segnale";
+            case EINVAL: return "argomento non valido";
             default: break;
         }
     }
+    // Any other code by its name, which a user can look up; the number only where it has none.
+#ifdef __GLIBC__
+    if (error.category() == std::generic_category() || error.category() == std::system_category()) {
+        if (const char* name = strerrorname_np(error.value())) return std::string("errore di sistema ") + name;
+    }
+#endif
     return "errore di sistema " + std::to_string(error.value());
 }
 

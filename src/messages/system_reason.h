@@ -6,7 +6,8 @@
 
 namespace messages {
 
-// E.g. "permesso negato" for EACCES; "errore di sistema N" for a code without words of its own.
+// E.g. "permesso negato" for EACCES; "errore di sistema ECHILD" (the code's name) for one
+// without words of its own, the number only where the code has no name either.
 std::string reasonText(std::error_code error);
 
 }  // namespace messages

@@ -11,17 +11,16 @@
 #include "vectortext/pen_string.h"
 #include "viewer/projection.h"
 #include "viewer/scene_catalogue.h"
+#include "viewer/main_window.h"
 
 namespace program {
 
 using display::floorToLong;
-using display::parseNumber;
 using display::roundHalfEven;
 using display::storeSingle;
 using viewer::ViewerState;
 using viewer::WindowPoint;
 using viewer::initSceneCatalogue;
-using viewer::project;
 using viewer::setStartView;
 using viewer::splitSceneRecord;
 
@@ -40,15 +39,12 @@ void drawTitle(Viewer& viewer) {
     vectortext::drawText(viewer);
 }
 
-float fieldNumber(const ViewerState& state, int field) { return storeSingle(parseNumber(state.recordFields[field])); }
-
 void drawRecord(Viewer& viewer, float m) {
     ViewerState& state = viewer.state;
     const long index = roundHalfEven(m);
     splitSceneRecord(state, state.sceneRecords[index]);
     if (state.recordFields[0] == "P") {
-        const WindowPoint p =
-            project(state.viewCoefficients, fieldNumber(state, 1), fieldNumber(state, 2), fieldNumber(state, 3));
+        const WindowPoint p = viewer::recordPoint(state, 1);
         viewer.screen.plotPoint(p.u, p.v);
         if (state.namesFlag == 1 && index != companionRecord) {
             // The label's pen start takes u and v as pixels, not through the window.
@@ -59,12 +55,9 @@ void drawRecord(Viewer& viewer, float m) {
         }
     }
     if (state.recordFields[0] == "L") {
-        const WindowPoint start =
-            project(state.viewCoefficients, fieldNumber(state, 1), fieldNumber(state, 2), fieldNumber(state, 3));
-        const WindowPoint end =
-            project(state.viewCoefficients, fieldNumber(state, 4), fieldNumber(state, 5), fieldNumber(state, 6));
-        viewer.screen.drawLine(start.u, start.v, end.u, end.v,
-                               static_cast<int>(roundHalfEven(parseNumber(state.recordFields[7]))));
+        const WindowPoint start = viewer::recordPoint(state, 1);
+        const WindowPoint end = viewer::recordPoint(state, 4);
+        viewer.screen.drawLine(start.u, start.v, end.u, end.v, viewer::recordColour(state));
     }
 }
 
@@ -94,7 +87,7 @@ void drawFrame(Viewer& viewer) {
     screen.setViewport(0, 50, 639, 300);
     screen.clearScreen();
     screen.resetViewport();
-    screen.setWindow(-320, -200, 320, 200);
+    viewer::setMainWindow(screen);
     const float lastRecord = storeSingle(viewer.state.recordCount - 1.0);
     for (float m = 0; m <= lastRecord; m = storeSingle(m + 1.0)) drawRecord(viewer, m);
     drawTitle(viewer);

@@ -1,5 +1,7 @@
 #include "viewer/scene_catalogue.h"
 
+#include "display/numbers.h"
+
 namespace viewer {
 
 void initSceneCatalogue(ViewerState& state) {
@@ -43,6 +45,19 @@ void splitSceneRecord(ViewerState& state, std::string_view record) {
         // rather than write past the table.
         else if (field < fields.size()) fields[field] += c;
     }
+}
+
+float recordNumber(const ViewerState& state, int field) {
+    return display::storeSingle(display::parseNumber(state.recordFields[field]));
+}
+
+WindowPoint recordPoint(const ViewerState& state, int firstField) {
+    return project(state.viewCoefficients, recordNumber(state, firstField), recordNumber(state, firstField + 1),
+                   recordNumber(state, firstField + 2));
+}
+
+int recordColour(const ViewerState& state) {
+    return static_cast<int>(display::roundHalfEven(display::parseNumber(state.recordFields[7])));
 }
 
 }  // namespace viewer

@@ -44,7 +44,7 @@ for line in "${expected_lines[@]}"; do grep -qxF "$line" "$entry" || absent+=("$
 if [[ ${#absent[@]} -eq 0 ]]; then pass "desktop entry keys"; else fail "desktop entry keys, missing:" "$(printf '%s\n' "${absent[@]}")"; fi
 
 # 2. A fresh Release build, packaged, and lintian on the package.
-build=$(mktemp -d /tmp/calventirasto-packaging.XXXXXX)
+build=$(mktemp -d "${TMPDIR:-/tmp}/calventirasto-packaging.XXXXXX")
 [[ "${KEEP:-0}" == 1 ]] && echo "build dir: $build" || trap 'rm -rf "$build"' EXIT
 version=$(sed -n 's/^project(calventirasto VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 deb="$build/calventirasto_${version}_$(dpkg --print-architecture).deb"
@@ -57,7 +57,8 @@ fi
 pass "package builds as $(basename "$deb")"
 
 # Every tag lintian knows, down to the pedantic and experimental ones: none may be found.
-lintian_out=$(timeout 300 lintian --pedantic --display-info --display-experimental --fail-on error,warning,info,pedantic "$deb" 2>&1)
+# Its temporary files go in the build folder, removed with it.
+lintian_out=$(TMPDIR="$build" timeout 300 lintian --pedantic --display-info --display-experimental --fail-on error,warning,info,pedantic "$deb" 2>&1)
 lintian_status=$?
 lintian_out=$(grep -v 'running with root privileges' <<<"$lintian_out")
 if [[ $lintian_status -eq 0 && -z "$lintian_out" ]]; then

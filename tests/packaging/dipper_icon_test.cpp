@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "dipper_icon.h"
+#include "icon/dipper_icon.h"
 
 namespace {
 
@@ -21,12 +21,12 @@ struct Centre {
     double y = 0;
 };
 
-std::uint8_t at(const snapshot::IndexedImage& image, int x, int y) {
+std::uint8_t at(const display::IndexedImage& image, int x, int y) {
     return image.pixels[std::size_t(y) * image.width + x];
 }
 
 // Centres of the 4-connected groups of pixels of the given colours, left to right.
-std::vector<Centre> groupCentres(const snapshot::IndexedImage& image, std::initializer_list<std::uint8_t> colours) {
+std::vector<Centre> groupCentres(const display::IndexedImage& image, std::initializer_list<std::uint8_t> colours) {
     const auto inGroup = [&](std::uint8_t p) { return std::ranges::find(colours, p) != colours.end(); };
     std::vector<bool> seen(image.pixels.size());
     std::vector<Centre> centres;
@@ -65,7 +65,7 @@ class DipperIconTest : public testing::TestWithParam<int> {};
 
 TEST_P(DipperIconTest, SevenStarsWhereTheStartViewPutsThem) {
     const int size = GetParam();
-    const snapshot::IndexedImage image = icon::drawDipperIcon(size);
+    const display::IndexedImage image = icon::drawDipperIcon(size);
     ASSERT_EQ(image.width, size);
     ASSERT_EQ(image.height, size);
     ASSERT_EQ(image.pixels.size(), std::size_t(size) * size);
@@ -90,7 +90,7 @@ TEST_P(DipperIconTest, SevenStarsWhereTheStartViewPutsThem) {
 
 TEST_P(DipperIconTest, BlackBorderAndOnlyTheIconColours) {
     const int size = GetParam();
-    const snapshot::IndexedImage image = icon::drawDipperIcon(size);
+    const display::IndexedImage image = icon::drawDipperIcon(size);
     std::array<int, 16> counts{};
     for (const std::uint8_t p : image.pixels) ++counts.at(p);
     for (int colour = 0; colour < 16; ++colour) {
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(InstalledSizes, DipperIconTest, testing::Values(16, 32,
 // Each dot is one white core inside a yellow rim; at 16 pixels a dot is a single white pixel.
 TEST(DipperIcon, StarDotsHaveAYellowRimFrom32Up) {
     for (const int size : {32, 48, 64, 128, 256}) {
-        const snapshot::IndexedImage image = icon::drawDipperIcon(size);
+        const display::IndexedImage image = icon::drawDipperIcon(size);
         EXPECT_EQ(groupCentres(image, {white, yellow}).size(), 7u) << "size " << size;
         EXPECT_GE(std::ranges::count(image.pixels, yellow), 7 * 4) << "size " << size;
     }

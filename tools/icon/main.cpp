@@ -5,8 +5,8 @@
 #include <iostream>
 #include <string_view>
 
-#include "dipper_icon.h"
-#include "snapshot/png_file.h"
+#include "icon/dipper_icon.h"
+#include "imagefile/png_file.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        snapshot::writePng(argv[2], icon::drawDipperIcon(size));
+        imagefile::writePng(argv[2], icon::drawDipperIcon(size));
     } catch (const std::exception& e) {
         std::cerr << "calventirasto-icon: " << e.what() << '\n';
         return 1;

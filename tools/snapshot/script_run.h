@@ -1,7 +1,7 @@
 #pragma once
-// Runs the whole program headless, feeding it scripted keys one at a time exactly when it
-// waits for a key, and hands the screen as it stood at each wait to a sink as the run goes,
-// so that a run of any length keeps only the current screen.
+// The snapshot tool's run: the one scripted run (session/scripted_run.h) fed from a key tape,
+// handing the screen as it stood at each wait to a sink as the run goes, so that a run of any
+// length keeps only the current screen.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,20 +10,16 @@
 #include <string_view>
 #include <vector>
 
-#include "snapshot/key_tape.h"
+#include "session/key_tape.h"
+#include "session/scripted_run.h"
 
 namespace snapshot {
 
-enum class RunEnd {
-    programEnded,  // the program returned (after Q)
-    scriptRanOut,  // the program waited for a key after the last scripted one
-    illegalCall,   // a display call raised display::IllegalCall
-};
+using session::KeyTape;
 
-struct RunOutcome {
-    RunEnd end = RunEnd::programEnded;
-    int exitStatus = 0;          // what the program returned, when it ended
-    std::string error;           // the illegal call's message and detail
+using session::RunEnd;
+
+struct RunOutcome : session::RunOutcome {
     std::size_t unusedKeys = 0;  // keys never fed because the program ended first
 };
 

@@ -9,20 +9,26 @@
 #include "keyscript/key_script.h"
 #include "messages/printable.h"
 #include "messages/system_reason.h"
-#include "snapshot/atomic_file.h"
-#include "snapshot/key_tape.h"
-#include "snapshot/png_file.h"
+#include "imagefile/atomic_file.h"
+#include "session/key_source.h"
+#include "imagefile/png_file.h"
 #include "snapshot/script_run.h"
 #include "snapshot/tool_options.h"
-#include "snapshot/window_image.h"
+#include "display/window_image.h"
 #include "version/version.h"
 
 namespace snapshot {
 
 namespace {
 
+using display::IndexedImage;
+using imagefile::checkWritableFolder;
+using imagefile::PngError;
+using imagefile::writePng;
+using display::scaledImage;
+using display::windowImage;
 using keyscript::keyLabel;
-using keyscript::KeyScriptError;
+using session::KeyTape;
 
 // A failure of the tool's own input or output, its message complete.
 class ToolError : public std::runtime_error {
@@ -83,27 +89,10 @@ private:
 };
 
 KeyTape keysToRun(const ToolOptions& options, std::istream& in) {
-    if (options.keyScript) {
-        try {
-            return keysOfScript(*options.keyScript);
-        } catch (const KeyScriptError& error) {
-            throw ToolError(std::string("nei tasti di --keys: ") + error.what());
-        }
-    }
-    const std::filesystem::path& file = *options.keyFile;
-    const bool standardInput = file == "-";
     try {
-        if (standardInput) return readKeys(in);
-        errno = 0;
-        std::ifstream stream(file, std::ios::binary);
-        if (!stream) throw std::system_error(errno ? errno : EIO, std::generic_category());
-        return readKeys(stream);
-    } catch (const KeyScriptError& error) {
-        const std::string source = standardInput ? "dello standard input" : "del file " + inQuotes(file);
-        throw ToolError("nei tasti " + source + ": " + error.what());
-    } catch (const std::system_error& error) {
-        throw ToolError("impossibile leggere " + (standardInput ? "lo standard input" : "il file " + inQuotes(file)) +
-                        ": " + messages::reasonText(error.code()));
+        return session::readKeySource(options.keyScript, options.keyFile, in);
+    } catch (const session::KeysError& error) {
+        throw ToolError(error.what());
     }
 }
 
@@ -140,7 +129,7 @@ int reportEnd(const RunOutcome& outcome, std::ostream& err) {
 
 int runRequest(const ToolOptions& options, std::istream& in, std::ostream& out, std::ostream& err) {
     if (options.request == Request::help) {
-        out << usageText;
+        out << usageText();
         return exit_status::programEnded;
     }
     if (options.request == Request::version) {
@@ -162,7 +151,7 @@ int runSnapshotTool(const std::vector<std::string>& args, std::istream& in, std:
         checkWritten(out);
         return status;
     } catch (const UsageError& error) {
-        err << toolName << ": " << error.what() << " (per l'aiuto: " << toolName << " --help)\n";
+        err << session::usageMessage(toolName, error);
     } catch (const ToolError& error) {
         err << toolName << ": " << error.what() << '\n';
     } catch (const PngError& error) {

@@ -1,10 +1,10 @@
 #include "snapshot/tool_options.h"
 
 #include <charconv>
-#include <set>
+#include <array>
 #include <string_view>
-#include <utility>
 
+#include "keyscript/key_names.h"
 #include "messages/printable.h"
 
 namespace snapshot {
@@ -33,87 +33,73 @@ WindowSize windowSize(std::string_view text) {
             wholeNumber(text.substr(x + 1), maxWindowSide, "l'altezza di --window")};
 }
 
-// Reads the arguments one at a time: "--name", "--name value" or "--name=value".
-class ArgumentReader {
-public:
-    explicit ArgumentReader(const std::vector<std::string>& args) : args_(args) {}
-
-    bool done() const { return at_ == args_.size(); }
-
-    // The next option's name, e.g. "--keys" of "--keys=R"; refuses a second use of an option.
-    std::string nextOption() {
-        const std::string& arg = args_[at_++];
-        const std::size_t equals = arg.find('=');
-        attached_.reset();
-        std::string name = arg;
-        if (arg.starts_with("--") && equals != std::string::npos) {
-            name = arg.substr(0, equals);
-            attached_ = arg.substr(equals + 1);
-        }
-        if (name == "-h") name = "--help";
-        if (!name.starts_with("-") || name == "-")
-            throw UsageError("argomento in più " + inQuotes(arg));
-        if (!seen_.insert(name).second) throw UsageError("l'opzione " + inQuotes(name) + " è ripetuta");
-        return name;
-    }
-
-    std::string value(const std::string& option) {
-        if (attached_) return *std::exchange(attached_, std::nullopt);
-        if (done()) throw UsageError("l'opzione " + option + " vuole un valore");
-        return args_[at_++];
-    }
-
-    void noValue(const std::string& option) const {
-        if (attached_) throw UsageError("l'opzione " + option + " non vuole un valore");
-    }
-
-private:
-    const std::vector<std::string>& args_;
-    std::size_t at_ = 0;
-    std::optional<std::string> attached_;
-    std::set<std::string> seen_;
-};
+const std::array<session::OptionSpec, 8>& optionTable() {
+    static const std::string keysHelp = "i tasti separati da spazi, come 'R N V <Up> <Enter> Q':\nun carattere, un nome (" +
+                                        keyscript::namedKeyList() + ") o un byte da <0> a <255>";
+    static const std::array<session::OptionSpec, 8> table{{
+        {"keys", "TASTI", keysHelp},
+        {"keys-file", "FILE", "i tasti letti da FILE, scritti allo stesso modo\n(- per lo standard input)"},
+        {"out", "CARTELLA", "la cartella dei file PNG (creata se manca)"},
+        {"last", "", "salva solo l'ultimo schermo"},
+        {"scale", "N", "l'aspetto 4:3 della finestra, 640N x 480N (N da 1 a 16)"},
+        {"window", "LxA", "l'immagine esatta di una finestra di L x A pixel, con le bande nere"},
+        {"help", "", "mostra questo aiuto ed esce", true},
+        {"version", "", "mostra la versione ed esce", true},
+    }};
+    return table;
+}
 
 void checkComplete(const ToolOptions& options) {
-    if (options.keyScript && options.keyFile) throw UsageError("--keys e --keys-file si escludono a vicenda");
     if (!options.keyScript && !options.keyFile) throw UsageError("serve --keys o --keys-file");
     if (options.outputFolder.empty()) throw UsageError("serve --out con una cartella");
-    if (options.scale && options.window) throw UsageError("--scale e --window si escludono a vicenda");
 }
 
 }  // namespace
 
+const std::string& usageText() {
+    static const std::string text =
+        "Uso: calventirasto-snapshot (--keys TASTI | --keys-file FILE) --out CARTELLA\n"
+        "                            [--last] [--scale N | --window LxA]\n"
+        "Esegue calventirasto senza finestra, dandogli i tasti uno per volta quando\n"
+        "ne aspetta uno, e salva come PNG lo schermo a ogni attesa e alla fine.\n"
+        "\n"
+        "Opzioni:\n" +
+        session::optionsHelp(optionTable()) +
+        "\n"
+        "I file si chiamano 000-R.png, 001-Up.png, ... dal tasto che segue; l'ultimo\n"
+        "NNN-end.png, NNN-waiting.png o NNN-error.png. I percorsi scritti vanno sullo\n"
+        "standard output.\n"
+        "\n"
+        "Stato di uscita:\n"
+        "  0  il programma è terminato\n"
+        "  1  una chiamata di funzione non lecita\n"
+        "  2  opzioni o tasti sbagliati; un file dei tasti che non si può leggere; una\n"
+        "     cartella, un file o lo standard output che non si può scrivere\n"
+        "  3  i tasti sono finiti mentre il programma aspettava un tasto\n";
+    return text;
+}
+
 ToolOptions parseToolOptions(const std::vector<std::string>& args) {
-    ToolOptions options;
-    ArgumentReader reader(args);
-    while (!reader.done()) {
-        const std::string option = reader.nextOption();
-        if (option == "--help" || option == "--version") {
-            reader.noValue(option);
-            options.request = option == "--help" ? Request::help : Request::version;
-            return options;
-        }
-        if (option == "--keys") {
-            options.keyScript = reader.value(option);
-        } else if (option == "--keys-file") {
-            const std::string file = reader.value(option);
-            if (file.empty()) throw UsageError("--keys-file vuole un file, o - per lo standard input");
-            options.keyFile = file;
-        } else if (option == "--out") {
-            options.outputFolder = reader.value(option);
-        } else if (option == "--last") {
-            reader.noValue(option);
-            options.lastOnly = true;
-        } else if (option == "--scale") {
-            options.scale = wholeNumber(reader.value(option), maxScale, "--scale");
-        } else if (option == "--window") {
-            options.window = windowSize(reader.value(option));
-        } else {
-            throw UsageError("opzione sconosciuta " + inQuotes(option));
-        }
+    const std::vector<session::GivenOption> given = session::readOptions(args, optionTable());
+    ToolOptions tool;
+    if (session::wasGiven(given, "help")) {
+        tool.request = Request::help;
+        return tool;
     }
-    checkComplete(options);
-    return options;
+    if (session::wasGiven(given, "version")) {
+        tool.request = Request::version;
+        return tool;
+    }
+    session::refuseTogether(given, "keys", "keys-file");
+    session::refuseTogether(given, "scale", "window");
+    tool.keyScript = session::valueOf(given, "keys");
+    tool.keyFile = session::valueOf(given, "keys-file");
+    tool.outputFolder = session::valueOf(given, "out").value_or("");
+    tool.lastOnly = session::wasGiven(given, "last");
+    if (const auto scale = session::valueOf(given, "scale")) tool.scale = wholeNumber(*scale, maxScale, "--scale");
+    if (const auto window = session::valueOf(given, "window")) tool.window = windowSize(*window);
+    checkComplete(tool);
+    return tool;
 }
 
 }  // namespace snapshot

@@ -1,4 +1,4 @@
-#include "snapshot/atomic_file.h"
+#include "imagefile/atomic_file.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <system_error>
 
-namespace snapshot {
+namespace imagefile {
 
 namespace {
 
@@ -100,4 +100,4 @@ void checkWritableFolder(const std::filesystem::path& folder) {
     const TemporaryFile probe(folder / "calventirasto-snapshot-probe");
 }
 
-}  // namespace snapshot
+}  // namespace imagefile

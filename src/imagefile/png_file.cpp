@@ -1,4 +1,4 @@
-#include "snapshot/png_file.h"
+#include "imagefile/png_file.h"
 
 #include <png.h>
 
@@ -6,13 +6,13 @@
 #include <system_error>
 
 #include "display/palette.h"
-#include "snapshot/atomic_file.h"
+#include "imagefile/atomic_file.h"
 #include "messages/printable.h"
 #include "messages/system_reason.h"
 
-namespace snapshot {
+namespace imagefile {
 
-void writePng(const std::filesystem::path& path, const IndexedImage& image) {
+void writePng(const std::filesystem::path& path, const display::IndexedImage& image) {
     std::array<png_byte, 3 * display::palette.size()> colourTable{};
     for (std::size_t i = 0; i < display::palette.size(); ++i) {
         colourTable[3 * i] = static_cast<png_byte>(display::palette[i] >> 16);
@@ -55,4 +55,4 @@ RgbImage readPng(const std::filesystem::path& path) {
     return image;
 }
 
-}  // namespace snapshot
+}  // namespace imagefile

@@ -1,9 +1,9 @@
-#include "snapshot/window_image.h"
+#include "display/window_image.h"
 
 #include "display/picture_scaler.h"
 #include "display/screen.h"
 
-namespace snapshot {
+namespace display {
 
 IndexedImage windowImage(const std::vector<std::uint8_t>& screen, int windowWidth, int windowHeight) {
     const display::PictureScaler scaler(windowWidth, windowHeight);
@@ -17,4 +17,4 @@ IndexedImage scaledImage(const std::vector<std::uint8_t>& screen, int factor) {
     return windowImage(screen, display::Screen::width * factor, 480 * factor);
 }
 
-}  // namespace snapshot
+}  // namespace display

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace snapshot {
+namespace display {
 
 struct IndexedImage {
     int width = 0;
@@ -12,4 +12,4 @@ struct IndexedImage {
     std::vector<std::uint8_t> pixels;
 };
 
-}  // namespace snapshot
+}  // namespace display

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "snapshot/indexed_image.h"
+#include "display/indexed_image.h"
 
-namespace snapshot {
+namespace display {
 
 // The picture a window of windowWidth x windowHeight shows of `screen` (640 x 350 indices).
 IndexedImage windowImage(const std::vector<std::uint8_t>& screen, int windowWidth, int windowHeight);
@@ -15,4 +15,4 @@ IndexedImage windowImage(const std::vector<std::uint8_t>& screen, int windowWidt
 // The 4:3 look at an integer factor: a 640N x 480N window, filled edge to edge.
 IndexedImage scaledImage(const std::vector<std::uint8_t>& screen, int factor);
 
-}  // namespace snapshot
+}  // namespace display

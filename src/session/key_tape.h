@@ -5,11 +5,12 @@
 #include <cstddef>
 #include <istream>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace snapshot {
+namespace session {
 
 class KeyTape {
 public:
@@ -33,8 +34,14 @@ private:
 KeyTape keysOfScript(std::string_view script);
 
 // The keys of the script that `in` holds, read a block at a time so that the script's text is
-// never held whole. Throws keyscript::KeyScriptError naming a bad word, std::system_error when
-// reading fails.
+// never held whole, and a word as soon as it is longer than any key's can be. Throws
+// keyscript::KeyScriptError naming a bad word, std::system_error when reading fails and
+// ScriptTooLong past `maxScriptBytes`.
+class ScriptTooLong : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+inline constexpr std::size_t maxScriptBytes = std::size_t{16} << 20;
 KeyTape readKeys(std::istream& in);
 
-}  // namespace snapshot
+}  // namespace session

@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "snapshot/indexed_image.h"
+#include "display/indexed_image.h"
 
-namespace snapshot {
+namespace imagefile {
 
 class PngError : public std::runtime_error {
 public:
@@ -25,9 +25,9 @@ struct RgbImage {
 // Writes `image` with display::palette as its colour table, atomically (see atomic_file.h):
 // `path` then holds either the whole new image or what it held before. Throws PngError
 // naming the path.
-void writePng(const std::filesystem::path& path, const IndexedImage& image);
+void writePng(const std::filesystem::path& path, const display::IndexedImage& image);
 
 // Throws PngError naming the path when it cannot be read as a PNG.
 RgbImage readPng(const std::filesystem::path& path);
 
-}  // namespace snapshot
+}  // namespace imagefile

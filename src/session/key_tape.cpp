@@ -1,4 +1,4 @@
-#include "snapshot/key_tape.h"
+#include "session/key_tape.h"
 
 #include <array>
 #include <cerrno>
@@ -7,7 +7,7 @@
 
 #include "keyscript/key_script.h"
 
-namespace snapshot {
+namespace session {
 
 namespace {
 
@@ -52,18 +52,24 @@ KeyTape readKeys(std::istream& in) {
     KeyTape tape;
     std::string pending;  // the text after the last separator read so far
     std::array<char, readBlock> block;
+    std::size_t total = 0;
     while (in) {
         errno = 0;
         in.read(block.data(), block.size());
         if (in.bad()) throw std::system_error(errno ? errno : EIO, std::generic_category());
+        total += static_cast<std::size_t>(in.gcount());
+        if (total > maxScriptBytes) throw ScriptTooLong("supera i 16 MiB");
         pending.append(block.data(), static_cast<std::size_t>(in.gcount()));
         const std::size_t cut = pending.find_last_of(wordSeparators);
-        if (cut == std::string::npos) continue;
-        appendScript(tape, std::string_view(pending).substr(0, cut + 1));
-        pending.erase(0, cut + 1);
+        if (cut != std::string::npos) {
+            appendScript(tape, std::string_view(pending).substr(0, cut + 1));
+            pending.erase(0, cut + 1);
+        }
+        // A word already longer than any key's is refused now, not read to its end.
+        if (pending.size() > keyscript::longestWord) appendScript(tape, pending);
     }
     appendScript(tape, pending);
     return tape;
 }
 
-}  // namespace snapshot
+}  // namespace session

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <functional>
 
-namespace snapshot {
+namespace imagefile {
 
 // `write` fills the open file and returns false when it failed. Throws std::system_error;
 // the temporary file is then removed and `path` is left as it was.
@@ -17,4 +17,4 @@ void writeFileAtomically(const std::filesystem::path& path, const std::function<
 // Throws std::system_error when that is not possible.
 void checkWritableFolder(const std::filesystem::path& folder);
 
-}  // namespace snapshot
+}  // namespace imagefile

@@ -1,4 +1,4 @@
-#include "dipper_icon.h"
+#include "icon/dipper_icon.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,9 +38,7 @@ struct Figure {
 };
 
 Point projected(const viewer::ViewerState& state, int firstField) {
-    const auto field = [&](int k) { return display::storeSingle(display::parseNumber(state.recordFields[k])); };
-    const viewer::WindowPoint p =
-        viewer::project(state.viewCoefficients, field(firstField), field(firstField + 1), field(firstField + 2));
+    const viewer::WindowPoint p = viewer::recordPoint(state, firstField);
     return {p.u, p.v};
 }
 
@@ -58,8 +56,7 @@ Figure startViewFigure() {
     }
     for (int i = firstLine; i <= lastLine; ++i) {
         viewer::splitSceneRecord(state, state.sceneRecords[i]);
-        const int colour = static_cast<int>(display::roundHalfEven(display::parseNumber(state.recordFields[7])));
-        figure.lines.push_back({projected(state, 1), projected(state, 4), colour});
+        figure.lines.push_back({projected(state, 1), projected(state, 4), viewer::recordColour(state)});
     }
     return figure;
 }
@@ -111,15 +108,15 @@ public:
                 if (dx * dx + dy * dy <= radius * radius) set(cx + dx, cy + dy, colour);
     }
 
-    snapshot::IndexedImage take() { return std::move(image_); }
+    display::IndexedImage take() { return std::move(image_); }
 
 private:
-    snapshot::IndexedImage image_;
+    display::IndexedImage image_;
 };
 
 }  // namespace
 
-snapshot::IndexedImage drawDipperIcon(int size) {
+display::IndexedImage drawDipperIcon(int size) {
     if (size < 8) throw std::invalid_argument("icon size below 8");
     // Dots, lines and margin grow with the icon, so every size keeps the same proportions.
     const double starRadius = 0.5 + size / 64.0;

@@ -1,0 +1,320 @@
+// Animated GIFs, decoded by Pillow (not the library that encodes them): every frame as the
+// snapshot tool's screens, the loop, the delays, the rectangles that changed, and the errors.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "display/palette.h"
+#include "imagefile/gif_file.h"
+#include "display/indexed_image.h"
+#include "snapshot/script_run.h"
+#include "display/window_image.h"
+
+namespace {
+
+using imagefile::GifError;
+using imagefile::GifWriter;
+using display::IndexedImage;
+namespace fs = std::filesystem;
+using Pixels = std::vector<std::uint8_t>;
+
+// A folder of its own for one decoding, removed afterwards.
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "calventirasto-gif-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~TempFolder() { fs::remove_all(path_); }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+struct DecodedFrame {
+    int left, top, right, bottom;  // the frame's own rectangle, right and bottom exclusive
+    int durationMs;
+    int disposal;
+    std::vector<std::uint32_t> rgb;  // the whole picture as shown after this frame, 0xRRGGBB
+};
+
+struct Decoded {
+    int width = 0, height = 0;
+    std::string loop;
+    std::vector<DecodedFrame> frames;
+};
+
+Decoded decode(const std::vector<std::uint8_t>& gif) {
+    const TempFolder folder;
+    const fs::path gifPath = folder.path() / "in.gif", rawPath = folder.path() / "frames.rgb",
+                   metaPath = folder.path() / "frames.txt";
+    std::ofstream(gifPath, std::ios::binary).write(reinterpret_cast<const char*>(gif.data()), gif.size());
+    const std::string command = "'" CALVENTIRASTO_PYTHON "' '" CALVENTIRASTO_GIF_FRAMES "' '" + gifPath.string() + "' '" +
+                                rawPath.string() + "' > '" + metaPath.string() + "'";
+    const int status = std::system(command.c_str());
+    if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("Pillow could not decode the GIF");
+
+    std::ifstream meta(metaPath);
+    std::ifstream raw(rawPath, std::ios::binary);
+    const std::vector<unsigned char> rgb{std::istreambuf_iterator<char>(raw), {}};
+    Decoded decoded;
+    std::string word;
+    meta >> word >> decoded.width >> decoded.height >> word >> decoded.loop;
+    const std::size_t frameBytes = 3 * static_cast<std::size_t>(decoded.width) * decoded.height;
+    DecodedFrame frame{};
+    while (meta >> word >> frame.left >> frame.top >> frame.right >> frame.bottom >> frame.durationMs >> frame.disposal) {
+        const std::size_t start = decoded.frames.size() * frameBytes;
+        if (start + frameBytes > rgb.size())
+            throw std::runtime_error("fewer decoded pixels than frames");
+        frame.rgb.resize(frameBytes / 3);
+        for (std::size_t i = 0; i < frame.rgb.size(); ++i)
+            frame.rgb[i] = std::uint32_t{rgb[start + 3 * i]} << 16 | std::uint32_t{rgb[start + 3 * i + 1]} << 8 |
+                           rgb[start + 3 * i + 2];
+        decoded.frames.push_back(frame);
+    }
+    return decoded;
+}
+
+// Empty when the decoded picture shows `expected` through the palette, else the first
+// differing pixel and how many differ.
+std::string difference(const DecodedFrame& frame, const IndexedImage& expected) {
+    std::size_t count = 0, first = 0;
+    for (std::size_t i = 0; i < expected.pixels.size(); ++i)
+        if (frame.rgb[i] != display::palette[expected.pixels[i]] && count++ == 0)
+            first = i;
+    if (count == 0)
+        return {};
+    std::ostringstream text;
+    text << count << " pixels differ, the first at (" << first % expected.width << ", " << first / expected.width
+         << "): expected colour " << int{expected.pixels[first]} << ", decoded 0x" << std::hex << frame.rgb[first];
+    return text.str();
+}
+
+std::vector<std::uint8_t> encode(const std::vector<IndexedImage>& frames, int delay) {
+    GifWriter writer(frames.front().width, frames.front().height);
+    for (const IndexedImage& frame : frames)
+        writer.addFrame(frame.pixels, delay);
+    return writer.finish();
+}
+
+// The frames a GIF of `images` shows: each run of equal images as one frame, its time their sum.
+struct Shown {
+    IndexedImage image;
+    int count;
+};
+std::vector<Shown> runsOfEqual(const std::vector<IndexedImage>& images) {
+    std::vector<Shown> runs;
+    for (const IndexedImage& image : images)
+        if (!runs.empty() && runs.back().image.pixels == image.pixels)
+            ++runs.back().count;
+        else
+            runs.push_back({image, 1});
+    return runs;
+}
+
+void expectShows(const Decoded& decoded, const std::vector<IndexedImage>& images, int delay) {
+    const std::vector<Shown> runs = runsOfEqual(images);
+    ASSERT_EQ(decoded.width, images.front().width);
+    ASSERT_EQ(decoded.height, images.front().height);
+    EXPECT_EQ(decoded.loop, "0");
+    ASSERT_EQ(decoded.frames.size(), runs.size());
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        EXPECT_EQ(difference(decoded.frames[i], runs[i].image), "");
+        EXPECT_EQ(decoded.frames[i].durationMs, 10 * delay * runs[i].count);
+        EXPECT_EQ(decoded.frames[i].disposal, 1);  // left in place as the next frame's base
+    }
+}
+
+// Every key wait's screen of a run, then its last screen, as the snapshot tool's images.
+template <typename ToImage>
+std::vector<IndexedImage> runImages(const std::vector<std::string>& keys, ToImage toImage) {
+    std::vector<IndexedImage> images;
+    for (const snapshot::Capture& capture : snapshot::runScript(keys).captures)
+        images.push_back(toImage(capture.pixels));
+    return images;
+}
+
+IndexedImage screenImage(const snapshot::ScreenPixels& screen) { return {640, 350, screen}; }
+
+IndexedImage image(int width, int height, Pixels pixels) { return {width, height, std::move(pixels)}; }
+
+// --- whole sessions, every frame as the snapshot tool's ---
+
+TEST(GifOfSession, EveryScreenOfATurnWithNamesEditorAndInformation) {
+    // Names and references on and off, three steps of the turn, a key the menu ignores (an
+    // unchanged screen), the information screen and back.
+    const std::vector<std::string> keys{"R", "R", "N", "V", "<Right>", "<Enter>", "V", "<Right>", "<Enter>",
+                                        "x", "V", "<Up>",  "<Enter>", "N", "I", "x", "x", "R"};
+    const std::vector<IndexedImage> images = runImages(keys, screenImage);
+    ASSERT_LT(runsOfEqual(images).size(), images.size()) << "the script should repeat a screen";
+    expectShows(decode(encode(images, 7)), images, 7);
+}
+
+TEST(GifOfSession, TheWindowsFullSize) {
+    const std::vector<IndexedImage> images = runImages({"R", "N", "V", "<Left>", "<Enter>", "I", "x"},
+        [](const snapshot::ScreenPixels& screen) { return display::windowImage(screen, 1280, 960); });
+    ASSERT_EQ(images.front().width, 1280);
+    ASSERT_EQ(images.front().height, 960);
+    expectShows(decode(encode(images, imagefile::defaultGifDelay)), images, imagefile::defaultGifDelay);
+}
+
+TEST(GifOfSession, ALetterboxedWindowAndAScale) {
+    for (const auto& toImage : std::vector<IndexedImage (*)(const snapshot::ScreenPixels&)>{
+             [](const snapshot::ScreenPixels& screen) { return display::windowImage(screen, 333, 101); },
+             [](const snapshot::ScreenPixels& screen) { return display::scaledImage(screen, 1); }}) {
+        const std::vector<IndexedImage> images = runImages({"R", "N", "V", "<Down>", "<Enter>"}, toImage);
+        expectShows(decode(encode(images, 3)), images, 3);
+    }
+}
+
+// --- the file's shape ---
+
+TEST(GifFile, HeaderAndGlobalColourTableArePalette) {
+    GifWriter writer(3, 2);
+    writer.addFrame(Pixels{0, 1, 2, 13, 14, 15});
+    const std::vector<std::uint8_t> gif = writer.finish();
+    ASSERT_GT(gif.size(), 13u + 48u);
+    EXPECT_EQ(std::string(gif.begin(), gif.begin() + 6), "GIF89a");
+    EXPECT_EQ(gif[6] | gif[7] << 8, 3);
+    EXPECT_EQ(gif[8] | gif[9] << 8, 2);
+    EXPECT_EQ(gif[10] & 0x87, 0x83);  // a global table of 2^(3+1) colours
+    for (std::size_t i = 0; i < display::palette.size(); ++i)
+        EXPECT_EQ(std::uint32_t{gif[13 + 3 * i]} << 16 | std::uint32_t{gif[14 + 3 * i]} << 8 | gif[15 + 3 * i],
+                  display::palette[i]) << "colour " << i;
+    EXPECT_EQ(gif.back(), ';');
+}
+
+TEST(GifFile, OneFrameLoopsForEverWithTheDefaultDelay) {
+    GifWriter writer(4, 3);
+    const IndexedImage only = image(4, 3, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15});
+    writer.addFrame(only.pixels);
+    const Decoded decoded = decode(writer.finish());
+    ASSERT_EQ(decoded.frames.size(), 1u);
+    EXPECT_EQ(decoded.loop, "0");
+    EXPECT_EQ(decoded.frames[0].durationMs, 200);
+    EXPECT_EQ(std::vector<int>({decoded.frames[0].left, decoded.frames[0].top, decoded.frames[0].right,
+                                decoded.frames[0].bottom}), std::vector<int>({0, 0, 4, 3}));
+    EXPECT_EQ(difference(decoded.frames[0], only), "");
+}
+
+TEST(GifFile, FramesOfOnePixel) {
+    const std::vector<IndexedImage> images{image(1, 1, {9}), image(1, 1, {9}), image(1, 1, {0}), image(1, 1, {15})};
+    expectShows(decode(encode(images, 1)), images, 1);
+}
+
+TEST(GifFile, EachFrameAfterTheFirstIsTheRectangleThatChanged) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> changed;  // pixels (x, y) of an 8 x 6 frame given colour 12
+        std::vector<int> rect;                     // left, top, right, bottom (exclusive)
+    };
+    const std::vector<Case> cases{
+        {"one pixel inside", {{3, 2}}, {3, 2, 4, 3}},
+        {"two corners of a box", {{5, 1}, {2, 4}}, {2, 1, 6, 5}},
+        {"the top left pixel", {{0, 0}}, {0, 0, 1, 1}},
+        {"the bottom right pixel", {{7, 5}}, {7, 5, 8, 6}},
+        {"a column at the right edge", {{7, 0}, {7, 5}}, {7, 0, 8, 6}},
+        {"a row at the bottom edge", {{0, 5}, {7, 5}}, {0, 5, 8, 6}},
+        {"opposite corners", {{0, 0}, {7, 5}}, {0, 0, 8, 6}},
+        {"nothing, once the delay is full", {}, {0, 0, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IndexedImage first = image(8, 6, Pixels(48));
+        for (std::size_t i = 0; i < first.pixels.size(); ++i)
+            first.pixels[i] = static_cast<std::uint8_t>(i % 7);  // no two neighbours alike
+        IndexedImage second = first;
+        for (const auto& [x, y] : c.changed)
+            second.pixels[y * 8 + x] = 12;
+        GifWriter writer(8, 6);
+        writer.addFrame(first.pixels, 10);
+        // An equal frame is merged into the one before while the sum fits a frame's delay.
+        const int secondDelay = c.changed.empty() ? imagefile::maxGifDelay : 30;
+        writer.addFrame(second.pixels, secondDelay);
+        const Decoded decoded = decode(writer.finish());
+        ASSERT_EQ(decoded.frames.size(), 2u);
+        const DecodedFrame& frame = decoded.frames[1];
+        EXPECT_EQ(std::vector<int>({frame.left, frame.top, frame.right, frame.bottom}), c.rect);
+        EXPECT_EQ(frame.durationMs, 10 * secondDelay);
+        EXPECT_EQ(difference(decoded.frames[0], first), "");
+        EXPECT_EQ(difference(frame, second), "");
+    }
+}
+
+TEST(GifFile, EqualFramesShareOneFrameUpToTheLongestDelay) {
+    const IndexedImage a = image(2, 2, {1, 2, 3, 4}), b = image(2, 2, {1, 2, 3, 5});
+    GifWriter writer(2, 2);
+    for (const int delay : {5, 0, 7})
+        writer.addFrame(a.pixels, delay);
+    writer.addFrame(b.pixels, 65000);
+    writer.addFrame(b.pixels, 535);
+    writer.addFrame(b.pixels, 1);  // over 65535 in all: a frame of its own
+    writer.addFrame(a.pixels, 2);
+    const Decoded decoded = decode(writer.finish());
+    std::vector<int> durations;
+    for (const DecodedFrame& frame : decoded.frames)
+        durations.push_back(frame.durationMs);
+    EXPECT_EQ(durations, std::vector<int>({120, 655350, 10, 20}));
+    ASSERT_EQ(decoded.frames.size(), 4u);
+    EXPECT_EQ(difference(decoded.frames[2], b), "");
+    EXPECT_EQ(difference(decoded.frames[3], a), "");
+}
+
+// --- errors: reported, and the writer is spent ---
+
+TEST(GifErrors, SizesOutsideOneTo65535) {
+    for (const auto& [width, height] : std::vector<std::pair<int, int>>{{0, 1}, {1, 0}, {-1, 5}, {65536, 1}, {1, 65536}})
+        EXPECT_THROW(GifWriter(width, height), GifError) << width << "x" << height;
+    EXPECT_NO_THROW(GifWriter(65535, 1));
+}
+
+TEST(GifErrors, BadFramesAndCallsAfterTheEnd) {
+    struct Case {
+        const char* name;
+        bool firstFrame;
+        void (*misuse)(GifWriter&);
+    };
+    const std::vector<Case> cases{
+        {"too few pixels", true, [](GifWriter& w) { w.addFrame(Pixels(5)); }},
+        {"too many pixels", true, [](GifWriter& w) { w.addFrame(Pixels(7)); }},
+        {"colour 16", true, [](GifWriter& w) { w.addFrame(Pixels{0, 0, 0, 0, 0, 16}); }},
+        {"colour 255", true, [](GifWriter& w) { w.addFrame(Pixels{255, 0, 0, 0, 0, 0}); }},
+        {"a negative delay", true, [](GifWriter& w) { w.addFrame(Pixels(6), -1); }},
+        {"a delay past 65535", true, [](GifWriter& w) { w.addFrame(Pixels(6), 65536); }},
+        {"no frame", false, [](GifWriter& w) { w.finish(); }},
+        {"a frame after the end", true, [](GifWriter& w) { w.finish(); w.addFrame(Pixels(6)); }},
+        {"finishing twice", true, [](GifWriter& w) { w.finish(); w.finish(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GifWriter writer(3, 2);
+        if (c.firstFrame)
+            writer.addFrame(Pixels{1, 2, 3, 4, 5, 6});
+        try {
+            c.misuse(writer);
+            ADD_FAILURE() << "no error";
+        } catch (const GifError& error) {
+            EXPECT_EQ(std::string(error.what()).rfind("impossibile creare la GIF: ", 0), 0u) << error.what();
+        }
+        // Nothing is half made: once a call has failed, the file is never handed out.
+        EXPECT_THROW(writer.finish(), GifError);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+#pragma once
+// A folder made for one test's files: a fresh name under TEST_TMPDIR or TMPDIR (or /tmp), made
+// with mkdtemp, and removed with everything in it when the test ends, pass or fail. Two runs of
+// the suite side by side never share a name.
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+namespace test {
+
+class TestFolder {
+public:
+    TestFolder() {
+        std::string pattern = (base() / "calventirasto-test-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::system_error(errno, std::generic_category(), "mkdtemp " + pattern);
+        path_ = pattern;
+    }
+    ~TestFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TestFolder(const TestFolder&) = delete;
+    TestFolder& operator=(const TestFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::filesystem::path& name) const { return path_ / name; }
+
+private:
+    static std::filesystem::path base() {
+        for (const char* name : {"TEST_TMPDIR", "TMPDIR"})
+            if (const char* value = std::getenv(name); value != nullptr && value[0] != '\0') return value;
+        return "/tmp";
+    }
+
+    std::filesystem::path path_;
+};
+
+}  // namespace test
