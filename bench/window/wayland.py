@@ -11,6 +11,7 @@ Usage: wayland.py VIEWER BASELINE ROUNDS
 """
 
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -157,15 +158,17 @@ class Bench:
 def main():
     viewer, baseline, rounds = sys.argv[1], sys.argv[2], int(sys.argv[3])
     work = tempfile.mkdtemp(prefix="calventirasto-wayland-bench-")
-    bench = Bench(work)
     results = {"viewer": [], "baseline": []}
     try:
-        for _ in range(rounds):
-            results["baseline"].append(bench.run(baseline))
-            results["viewer"].append(bench.run(viewer))
+        bench = Bench(work)
+        try:
+            for _ in range(rounds):
+                results["baseline"].append(bench.run(baseline))
+                results["viewer"].append(bench.run(viewer))
+        finally:
+            bench.close()
     finally:
-        bench.close()
-        subprocess.run(["rm", "-rf", work])
+        shutil.rmtree(work, ignore_errors=True)
     print("Medians of %d interleaved rounds under weston (x11 backend, pixman), 1280x960 windows:\n" % rounds)
     print("| What | calventirasto | bare SDL window surface | ratio |")
     print("|---|---:|---:|---:|")
