@@ -682,7 +682,7 @@ def tests_pass(tree: Path, build_dir: Path, jobs: int, window: bool) -> bool:
     if window:
         commands.append(["/usr/bin/python3", str(tree / E2E), str(build_dir / "app/calventirasto"),
                          str(build_dir / "tools/snapshot/calventirasto-snapshot"),
-                         str(build_dir / "tools/icon/hicolor/64x64/apps/calventirasto.png")])
+                         str(build_dir / "tools/icon/hicolor")])
     for command in commands:
         try:
             result = subprocess.run(command, cwd=build_dir, env=env, stdout=subprocess.DEVNULL,
