@@ -35,6 +35,7 @@ TEST(PicturesDirInUserDirs, ReadsTheLineInBothForms) {
         {"XDG_PICTURES_DIR=\"$HOME/a\" # b", std::nullopt},                 // text after the value
         {"XDG_PICTURES_DIR=\"$HOME/a\"\"$HOME/b\"", std::nullopt},
         {"XDG_PICTURES_DIR=\"Foto\"\nXDG_PICTURES_DIR=\"$HOME/Foto\"", path("/home/ada/Foto")},  // past a bad line
+        {"XDG_PICTURES_DIR=$HOME/x\nXDG_PICTURES_DIR=\"$HOME/Foto\"", path("/home/ada/Foto")},
         {"", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(picturesDirInUserDirs(c.text, home), c.expected) << c.text;
