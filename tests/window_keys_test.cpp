@@ -1,7 +1,7 @@
 // The window's own keys and events through SDL's offscreen driver: which chords toggle
 // fullscreen and which kind is asked for, held keys, F12's picture at the window's whole scale
-// whatever its shape, and the window drawn again when it is uncovered. Skipped when SDL has no
-// such driver.
+// whatever its shape, the window drawn again when it is uncovered, and its first size taken from
+// the display it opens on. Skipped when SDL has no such driver.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -22,6 +22,7 @@
 #include "pixel_difference.h"
 #include "test_folder.h"
 #include "window.h"
+#include "window_size.h"
 
 namespace {
 
@@ -257,6 +258,16 @@ TEST_F(WindowKeys, TheCloseRequestOrQuitEndsTheWait) {
         EXPECT_THROW(idleOnce(), app::WindowClosed) << event.type;
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
+}
+
+TEST_F(WindowKeys, TheFirstSizeFitsTheDisplaysUsableArea) {
+    SDL_Rect usable;
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(sdlWindow()), &usable), 0) << SDL_GetError();
+    int w = 0, h = 0;
+    SDL_GetWindowSize(sdlWindow(), &w, &h);
+    const app::Size expected = app::initialWindowSize({usable.w, usable.h}, {8, 40});
+    EXPECT_EQ(w, expected.w) << "in a usable area of " << usable.w << "x" << usable.h;
+    EXPECT_EQ(h, expected.h) << "in a usable area of " << usable.w << "x" << usable.h;
 }
 
 }  // namespace
