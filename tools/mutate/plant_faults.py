@@ -696,7 +696,8 @@ def tests_pass(tree: Path, build_dir: Path, jobs: int, window: bool) -> bool:
 
 def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--only", help="run only the faults whose file or note contains this text")
+    parser.add_argument("--only", action="append", help="run only the faults whose file or note contains this text"
+                        " (given again: any of the texts)")
     parser.add_argument("--hosts", action="store_true", help="only the hosts' faults")
     parser.add_argument("--window", action="store_true", help="run the window's faults through tests/e2e too")
     parser.add_argument("--list", action="store_true", help="list the faults and stop")
@@ -705,7 +706,7 @@ def main() -> int:
     args = parser.parse_args()
 
     faults = [f for f in (HOST_FAULTS if args.hosts else FAULTS)
-              if not args.only or args.only in f.path or args.only in f.what]
+              if not args.only or any(text in f.path or text in f.what for text in args.only)]
     if args.list:
         for n, f in enumerate(faults, 1):
             print(f"{n:3} {f.path}: {f.what}" + (" (equivalent)" if f.equivalent else ""))
