@@ -718,7 +718,7 @@ def main() -> int:
             print(f"{fault.path}: the text of '{fault.what}' occurs {occurrences} times, not once")
             return 2
 
-    work = Path(args.work)
+    work = Path(args.work).resolve()
     work.mkdir(parents=True, exist_ok=True)
     tree = mirror(work)
     build_dir = work / "build"
