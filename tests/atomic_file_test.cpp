@@ -113,4 +113,19 @@ TEST(PngFile, AFailureShowsThePathsControlBytesEscaped) {
     }
 }
 
+TEST(PngFile, APictureWhoseSizeDoesNotAddUpIsRefusedAndNothingWritten) {
+    const test::TestFolder folder;
+    const fs::path path = folder / "x.png";
+    for (const display::IndexedImage& image : {display::IndexedImage{2, 2, {0, 1, 2}}, display::IndexedImage{0, 0, {}},
+                                               display::IndexedImage{0, 3, {}}, display::IndexedImage{2, 2, {0, 1, 2, 3, 4}}}) {
+        try {
+            imagefile::writePng(path, image);
+            ADD_FAILURE() << image.width << "x" << image.height << " with " << image.pixels.size() << " pixels written";
+        } catch (const imagefile::PngError& error) {
+            EXPECT_EQ(std::string(error.what()), "impossibile scrivere '" + path.string() + "': le dimensioni non tornano");
+        }
+        EXPECT_TRUE(entries(folder.path()).empty());
+    }
+}
+
 }  // namespace

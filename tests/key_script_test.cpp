@@ -148,4 +148,20 @@ TEST(KeyLabel, IsFileNameSafe) {
     for (const auto& [keyText, label] : cases) EXPECT_EQ(keyLabel(keyText), label) << label;
 }
 
+// A long word is shown cut, and never inside a character: a cut sequence would be escaped
+// bytes in the middle of the user's own word.
+TEST(KeyScript, ALongWordIsShownCutBetweenCharacters) {
+    std::string word = "x";
+    for (int i = 0; i < 30; ++i) word += "\xc3\xa9";  // é
+    std::string shown = "x";
+    for (int i = 0; i < 19; ++i) shown += "\xc3\xa9";
+    try {
+        parseKeyScript("R " + word);
+        FAIL() << "a 61-byte word taken";
+    } catch (const KeyScriptError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "'" + shown + "...' non è un tasto: scrivere un carattere, un nome come <Enter> o un byte come <133>");
+    }
+}
+
 }  // namespace

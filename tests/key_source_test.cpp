@@ -4,6 +4,9 @@
 
 #include "session/key_source.h"
 
+#include "display/keyboard.h"
+#include "session/key_tape.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -62,6 +65,22 @@ TEST(KeySource, AKeysFilesNameIsShownWithItsControlBytesEscaped) {
     } catch (const session::KeysError& failure) {
         EXPECT_EQ(failure.what(), std::string("impossibile leggere il file di tasti '/nonexistent/k\\x1b[2J\\x0a': "
                                               "file o cartella inesistente"));
+    }
+}
+
+// Tabs, carriage returns and line ends separate words as spaces do, also where a read block
+// ends: a word across the boundary is read whole.
+TEST(KeySource, WordsSeparatedByAnyBlankAreReadWholeAcrossBlocks) {
+    for (const std::string separator : {"\t", "\r\n", "\r", "\n", " "}) {
+        std::string script;
+        const std::size_t count = 40000;  // well past the 64 KiB a read takes
+        for (std::size_t i = 0; i < count; ++i) script += "<Up>" + separator;
+        std::istringstream in(script);
+        session::KeyTape tape = session::readKeys(in);
+        ASSERT_EQ(tape.remaining(), count) << testing::PrintToString(separator);
+        bool allUp = true;
+        while (const auto key = tape.next()) allUp = allUp && *key == display::keys::up;
+        EXPECT_TRUE(allUp) << testing::PrintToString(separator);
     }
 }
 
