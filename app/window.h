@@ -56,6 +56,11 @@ public:
     // The same, but sleeps no later than `deadline`.
     void idleUntil(const display::Screen& screen, display::Keyboard& keyboard,
                    std::chrono::steady_clock::time_point deadline);
+    // For a key wait that a script answered: never sleeps, but keeps the window alive through a
+    // long replay. Throws as `idle` does on a signal at once, and a few times a second takes the
+    // events (close, F11, F12, redraws) and shows the screen; keys typed meanwhile are dropped,
+    // not mixed into the script.
+    void takeEventsWhileScripted(const display::Screen& screen);
 
 private:
     // SDL's video subsystem, shut down last.
@@ -95,6 +100,7 @@ private:
     const display::Screen* shownScreen_ = nullptr;  // the screen as last presented, and its change count
     std::uint64_t shownChangeCount_ = 0;
     bool mustRedraw_ = true;
+    std::chrono::steady_clock::time_point nextScriptedLook_{};  // when a replay next takes events
 };
 
 }  // namespace app

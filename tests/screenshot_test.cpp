@@ -84,9 +84,11 @@ TEST_F(Screenshot, ReadsOnlyASmallRegularConfigFile) {
     std::filesystem::create_symlink(root_ / "user-dirs.dirs", root_ / "link");
     const auto reads = [&](const char* name) {
         return [this, name] {
+#ifndef __SANITIZE_ADDRESS__  // whose shadow memory is already far above any such limit
             // Reading /dev/zero to the end would fail this long before it used up the machine.
             const rlimit memory{512 << 20, 512 << 20};
             setrlimit(RLIMIT_AS, &memory);
+#endif
             const std::optional<std::string> text = app::readConfigFile(root_ / name);
             return !text ? 10 : text->starts_with("XDG_PICTURES_DIR=") ? 11 : 12;
         };
