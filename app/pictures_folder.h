@@ -17,6 +17,8 @@ std::optional<std::filesystem::path> picturesDirInUserDirs(std::string_view user
 struct PicturesFolderSources {
     std::function<const char*(const char*)> environment;                                // like std::getenv
     std::function<std::optional<std::string>(const std::filesystem::path&)> readFile;  // nothing when unreadable
+    // The account's home in the password database, taken when HOME is unset or empty; may be empty.
+    std::function<std::optional<std::string>()> accountHome;
 };
 
 // The text of a small configuration file such as user-dirs.dirs; nothing unless it is a regular
@@ -24,7 +26,8 @@ struct PicturesFolderSources {
 inline constexpr std::size_t maxConfigFileBytes = 64 * 1024;
 std::optional<std::string> readConfigFile(const std::filesystem::path& path);
 
-// The pictures folder, or nothing when even the home folder is unknown.
+// The pictures folder, or nothing when even the home folder is unknown. The home folder is
+// HOME, or when that is unset or empty the account's home.
 std::optional<std::filesystem::path> picturesFolder(const PicturesFolderSources& sources);
 
 }  // namespace app

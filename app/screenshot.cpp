@@ -1,10 +1,14 @@
 #include "screenshot.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <ctime>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "imagefile/atomic_file.h"
 #include "imagefile/png_file.h"
@@ -17,17 +21,29 @@ namespace app {
 
 namespace {
 
-// Why there is no pictures folder: the home folder, which it is found from, is unknown.
+// Why there is no pictures folder: the home folder, which it is found from, is unknown (HOME
+// unset or empty and no home in the account, or HOME relative).
 std::string unknownHome(const char* home) {
     if (home == nullptr || home[0] == '\0') return "cartella delle immagini sconosciuta (HOME non impostata)";
     return "cartella delle immagini sconosciuta (HOME è un percorso relativo: '" + messages::printable(home) + "')";
+}
+
+// The account's home folder in the password database.
+std::optional<std::string> accountHome() {
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr ||
+        found->pw_dir == nullptr)
+        return std::nullopt;
+    return std::string(found->pw_dir);
 }
 
 }  // namespace
 
 std::filesystem::path saveScreenshot(const display::IndexedImage& image) {
     const std::optional<std::filesystem::path> folder =
-        picturesFolder({[](const char* name) { return std::getenv(name); }, readConfigFile});
+        picturesFolder({[](const char* name) { return std::getenv(name); }, readConfigFile, accountHome});
     if (!folder) throw ScreenshotError(unknownHome(std::getenv("HOME")));
     std::error_code error;
     std::filesystem::create_directories(*folder, error);

@@ -110,22 +110,23 @@ TEST_F(Screenshot, AFifoAsUserDirsLeavesTheDefaultFolder) {
     EXPECT_EQ(statusInChild(save, 10), 0);
 }
 
-TEST_F(Screenshot, WithoutAnAbsoluteHomeSaysWhichWay) {
-    for (const auto& [home, reason] : {std::pair<const char*, std::string>{nullptr, "(HOME non impostata)"},
-                                       {"", "(HOME non impostata)"},
-                                       {"casa", "(HOME è un percorso relativo: 'casa')"}}) {
+// An unset or empty HOME gives way to the account's home; a relative one is said to be relative.
+TEST_F(Screenshot, ARelativeHomeIsCalledRelative) {
+    for (const char* home : {"casa", "./casa/foto"}) {
         const auto save = [&] {
             unsetenv("XDG_PICTURES_DIR");
-            if (home) setenv("HOME", home, 1);
-            else unsetenv("HOME");
+            setenv("HOME", home, 1);
             try {
                 app::saveScreenshot(image_);
             } catch (const app::ScreenshotError& error) {
-                return std::string(error.what()) == "cartella delle immagini sconosciuta " + reason ? 0 : 1;
+                return std::string(error.what()) == "cartella delle immagini sconosciuta (HOME è un percorso relativo: '" +
+                                                        std::string(home) + "')"
+                           ? 0
+                           : 1;
             }
             return 2;
         };
-        EXPECT_EQ(statusInChild(save, 10), 0) << (home ? home : "unset");
+        EXPECT_EQ(statusInChild(save, 10), 0) << home;
     }
 }
 
