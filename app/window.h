@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "display/picture_scaler.h"
 #include "signal_watcher.h"
@@ -109,6 +110,8 @@ private:
     Uint32 signalEvent_ = static_cast<Uint32>(-1);  // the event type of the signal watcher's wake-up
     const display::Screen* shownScreen_ = nullptr;  // the screen as last presented, and its change count
     std::uint64_t shownChangeCount_ = 0;
+    std::vector<std::uint8_t> shownPixels_;  // its pixels then, to find what a key changed
+    const SDL_Surface* shownSurface_ = nullptr;  // the surface they went to; a new one is drawn whole
     bool mustRedraw_ = true;
     std::chrono::steady_clock::time_point nextScriptedLook_{};  // when a replay next takes events
     bool allIconSizesSet_ = false;  // after the first frame, not to delay it
