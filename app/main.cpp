@@ -2,6 +2,7 @@
 // presents that screen and turns window events into key texts.
 
 #include <chrono>
+#include <csignal>
 #include <exception>
 #include <iostream>
 
@@ -32,7 +33,10 @@ void showIllegalCall(app::Window& window, display::Screen& screen, const display
 int runInWindow(app::Window& window, app::ScriptedKeys& script) {
     display::Screen screen;
     display::Keyboard keyboard{[&] {
-        if (!script.feed(keyboard)) window.idle(screen, keyboard);
+        if (script.feed(keyboard))
+            window.takeEventsWhileScripted(screen);
+        else
+            window.idle(screen, keyboard);
     }};
     viewer::Viewer viewer{{}, screen, keyboard};
     try {
@@ -49,6 +53,9 @@ int runInWindow(app::Window& window, app::ScriptedKeys& script) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A standard output that goes away must not end the window: the write just fails, and the
+    // stream says nothing more.
+    std::signal(SIGPIPE, SIG_IGN);
     try {
         // Read before the window opens: --help, --version and every mistake need no display.
         const app::CommandLine commandLine =

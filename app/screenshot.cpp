@@ -1,52 +1,36 @@
 #include "screenshot.h"
 
-#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "imagefile/atomic_file.h"
+#include "imagefile/png_file.h"
 #include "messages/printable.h"
 #include "messages/system_reason.h"
 #include "pictures_folder.h"
 #include "screenshot_name.h"
-#include "imagefile/png_file.h"
 
 namespace app {
 
 namespace {
 
-std::optional<std::string> readTextFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
+// Why there is no pictures folder: the home folder, which it is found from, is unknown (HOME
+// unset or empty and no home in the account, or HOME relative).
+std::string unknownHome(const char* home) {
+    if (home == nullptr || home[0] == '\0') return "cartella delle immagini sconosciuta (HOME non impostata)";
+    return "cartella delle immagini sconosciuta (HOME è un percorso relativo: '" + messages::printable(home) + "')";
 }
 
-// A folder or file name as an error message shows it: control bytes escaped, since the name comes
-// from the environment or user-dirs.dirs and the message goes to a terminal.
+// A folder's name as an error message shows it: control bytes escaped, since the name comes from
+// the environment or user-dirs.dirs and the message goes to a terminal.
 std::string shown(const std::filesystem::path& path) { return messages::printable(path.string()); }
-
-// Takes the name by creating the file, so that two screenshots in one second, or another
-// program's file of that name, are never overwritten. False when the name is taken.
-bool reserve(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        if (errno == EEXIST) return false;
-        throw ScreenshotError(shown(path) + ": " + messages::reasonText(std::error_code(errno, std::generic_category())));
-    }
-    ::close(fd);
-    return true;
-}
 
 // The account's home folder in the password database.
 std::optional<std::string> accountHome() {
@@ -63,28 +47,29 @@ std::optional<std::string> accountHome() {
 
 std::filesystem::path saveScreenshot(const display::IndexedImage& image) {
     const std::optional<std::filesystem::path> folder =
-        picturesFolder({[](const char* name) { return std::getenv(name); }, readTextFile, accountHome});
-    if (!folder) throw ScreenshotError("cartella delle immagini sconosciuta (HOME non impostata)");
+        picturesFolder({[](const char* name) { return std::getenv(name); }, readConfigFile, accountHome});
+    if (!folder) throw ScreenshotError(unknownHome(std::getenv("HOME")));
     std::error_code error;
     std::filesystem::create_directories(*folder, error);
     if (error) throw ScreenshotError(shown(*folder) + ": " + messages::reasonText(error));
+    imagefile::removeStaleTemporaries(*folder);
 
     const std::time_t now = std::time(nullptr);
     std::tm localTime{};
     localtime_r(&now, &localTime);
+    // Each name is taken only by linking the finished picture to it: two screenshots in one
+    // second, or another program's file of that name, are never overwritten, and no name is
+    // ever seen empty.
     constexpr int attempts = 1000;
-    for (int attempt = 1; attempt <= attempts; ++attempt) {
-        const std::filesystem::path path = *folder / screenshotFileName(localTime, attempt);
-        if (!reserve(path)) continue;
-        try {
-            imagefile::writePng(path, image);
-        } catch (const imagefile::PngError& failure) {
-            std::filesystem::remove(path, error);
-            throw ScreenshotError(failure.what());
-        }
-        return path;
+    std::optional<std::filesystem::path> saved;
+    try {
+        saved = imagefile::writeNewPng(*folder, [&](int attempt) { return screenshotFileName(localTime, attempt); },
+                                       attempts, image);
+    } catch (const imagefile::PngError& failure) {
+        throw ScreenshotError(failure.what());
     }
-    throw ScreenshotError(shown(*folder) + ": troppe schermate con lo stesso orario");
+    if (!saved) throw ScreenshotError(shown(*folder) + ": troppe schermate con lo stesso orario");
+    return *saved;
 }
 
 }  // namespace app

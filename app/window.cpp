@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "display/changed_area.h"
 #include "display/keyboard.h"
 #include "display/palette.h"
 #include "display/screen.h"
@@ -151,6 +152,21 @@ void Window::idleUntil(const Screen& screen, display::Keyboard& keyboard,
     wait(screen, keyboard, static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0)));
 }
 
+void Window::takeEventsWhileScripted(const Screen& screen) {
+    if (const int signal = signals_.received()) throw EndedBySignal{signal};
+    const auto now = std::chrono::steady_clock::now();
+    if (now < nextScriptedLook_) return;
+    nextScriptedLook_ = now + std::chrono::milliseconds(50);
+    if (mustRedraw_ || &screen != shownScreen_ || screen.changeCount() != shownChangeCount_) present(screen);
+    if (titleUntil_ && now >= *titleUntil_) {
+        SDL_SetWindowTitle(window_.get(), title);
+        titleUntil_.reset();
+    }
+    SDL_Event event;
+    KeyTextCollector typed(usLetterPositions_);
+    while (SDL_PollEvent(&event) != 0) handle(event, typed, screen);
+}
+
 void Window::wait(const Screen& screen, display::Keyboard& keyboard, int timeoutMs) {
     if (const int signal = signals_.received()) throw EndedBySignal{signal};
     if (mustRedraw_ || &screen != shownScreen_ || screen.changeCount() != shownChangeCount_) present(screen);
@@ -171,14 +187,27 @@ void Window::present(const Screen& screen) {
     SDL_Surface* surface = requiredSurface(window_.get());  // a new one after a resize
     SDL_Surface* target = surface->format->BytesPerPixel == 4 ? surface : stagingFor(*surface);
     if (target == nullptr) return;
+    const bool whole = mustRedraw_ || &screen != shownScreen_ || surface != shownSurface_ ||
+                       !surfaceScaler_ || surfaceScaler_->width != target->w || surfaceScaler_->height != target->h ||
+                       surfaceScaler_->format != target->format->format;
     const SurfaceScaler& scaler = scalerFor(*target);
-    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-    scaler.scaler.scale(screen.pixels(), scaler.colours, static_cast<std::byte*>(target->pixels),
-                        static_cast<std::size_t>(target->pitch));
-    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-    if (target != surface) SDL_BlitSurface(target, nullptr, surface, nullptr);
-    SDL_UpdateWindowSurface(window_.get());
+    // A key mostly changes a small part of the screen (an angle, the gizmo): scaling and sending
+    // only that part keeps a held key as cheap as it can be.
+    const display::PictureRect region =
+        whole ? display::PictureRect{0, 0, target->w, target->h}
+              : scaler.scaler.shownArea(display::changedArea(shownPixels_, screen.pixels()));
+    if (region.width > 0 && region.height > 0) {
+        if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+        scaler.scaler.scale(screen.pixels(), scaler.colours, static_cast<std::byte*>(target->pixels),
+                            static_cast<std::size_t>(target->pitch), region);
+        if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+        SDL_Rect rect{region.x, region.y, region.width, region.height};
+        if (target != surface) SDL_BlitSurface(target, &rect, surface, &rect);
+        SDL_UpdateWindowSurfaceRects(window_.get(), &rect, 1);
+    }
+    shownPixels_.assign(screen.pixels().begin(), screen.pixels().end());
     shownScreen_ = &screen;
+    shownSurface_ = surface;
     shownChangeCount_ = screen.changeCount();
     mustRedraw_ = false;
 }

@@ -77,10 +77,13 @@ private:
         return {display::Screen::width, display::Screen::height, screen};
     }
 
+    // The path is listed as soon as its file is whole, and an ending signal waits until both
+    // are done: every file left behind is listed, and every listed file is whole.
     void write(const std::string& fileName, const ScreenPixels& screen) {
         const std::filesystem::path path = options_.outputFolder / fileName;
+        const imagefile::HeldEndingSignals held;
         writePng(path, image(screen));
-        out_ << path.string() << '\n';
+        out_ << path.string() << '\n' << std::flush;
         checkWritten(out_);
     }
 
@@ -102,6 +105,7 @@ void prepareOutputFolder(const std::filesystem::path& folder) {
     if (!error && !std::filesystem::is_directory(folder, error))
         error = std::make_error_code(std::errc::not_a_directory);
     if (error) throw ToolError("impossibile creare la cartella " + inQuotes(folder) + ": " + messages::reasonText(error));
+    imagefile::removeStaleTemporaries(folder);
     try {
         checkWritableFolder(folder);
     } catch (const std::system_error& failure) {
