@@ -1,7 +1,7 @@
 // The page's half of the web host: loads the WebAssembly, draws the frames the program presents,
-// keeps the keys for it until it takes them, wakes it when one arrives, carries its text layer
-// to screen readers, and restarts it in place after Q. Part of calventirasto.js (em++ --pre-js):
-// it runs before the program starts and fills in the Module functions web_main.cpp calls.
+// keeps the keys for it until it takes them, wakes it when one arrives, tells screen readers
+// what changed, and restarts it in place after Q. Part of calventirasto.js (em++ --pre-js): it
+// runs before the program starts and fills in the Module functions web_main.cpp calls.
 
 const webPage = (() => {
   const canvas = document.getElementById("screen");
@@ -12,6 +12,20 @@ const webPage = (() => {
   const endBox = document.getElementById("end");
   const endMessage = document.getElementById("end-message");
   const screenText = document.getElementById("screen-text");
+  const spoken = document.getElementById("spoken");
+  const viewDescription = document.getElementById("view-description");
+  const shareStatus = document.getElementById("share-status");
+  const programKeys = document.querySelectorAll("#keys button[data-key]");
+
+  // Inside another page (a course page, say) the page waits to be clicked into: it takes no
+  // focus and scrolls nothing on its own.
+  const framed = (() => {
+    try {
+      return window.self !== window.top;
+    } catch {
+      return true;
+    }
+  })();
 
   // How far the program has got, for the page's tests: they wait on these instead of the clock.
   const progress = {
@@ -30,31 +44,54 @@ const webPage = (() => {
   let resumeProgram = null; // set while the program waits for a key
   let restartProgram = null; // set while it waits for "Ricomincia"
 
-  // Blocks stay crisp at 640 device pixels across and more; below that, nearest neighbour would
-  // drop whole pixel columns and rows (thin strokes of the letters vanish), so smooth instead.
-  new ResizeObserver(([entry]) => {
-    const across = Math.round(entry.contentRect.width * devicePixelRatio);
-    canvas.style.imageRendering = across < canvas.width ? "auto" : "";
-  }).observe(canvas);
+  // Bidirectional controls in a text the page shows would reorder what is around them: they are
+  // written as their bytes, as the program's messages write other control characters.
+  const bidiControls = /[\u061C\u200E\u200F\u202A-\u202E\u2066-\u2069]/gu;
+  const inert = (text) => text.replace(bidiControls, (c) => encodeURIComponent(c).replace(/%/g, "\\x").toLowerCase());
+  // At most a few dozen characters of what the visitor gave, in a message.
+  const quoted = (text) => `«${inert(text.length > 32 ? `${text.slice(0, 32)}…` : text)}»`;
 
   function showMessage(text) {
     message.textContent = text;
     message.hidden = text === "";
   }
 
-  // The #keys=... of the address: a key script to replay at the start.
+  // The first piece of `encoded` that decodeURIComponent refuses: the %XX of one character
+  // (a lead byte and its continuation bytes) that are no UTF-8, or a % that starts no %XX.
+  function badPercentPart(encoded) {
+    for (const found of encoded.matchAll(/%[0-9A-Fa-f]{2}(?:%[89ABab][0-9A-Fa-f])*|%.{0,2}/gsu)) {
+      try {
+        decodeURIComponent(found[0]);
+      } catch {
+        return found[0];
+      }
+    }
+    return encoded;
+  }
+
+  // The #keys=... of the address: a key script to replay at the start. A longer one is no
+  // link anyone shares, and would only keep the page busy.
+  const maxLinkLength = 60000;
+  function refuseLink(reason) {
+    progress.linkError = reason;
+    shareStatus.textContent = `Collegamento non valido: ${inert(reason)}`;
+  }
+  Module.linkRefused = refuseLink;
   Module.linkedKeyScript = (() => {
     const match = /^#keys=(.*)$/s.exec(location.hash);
+    if (!match) return "";
+    const encoded = match[1];
+    if (encoded.length > maxLinkLength) {
+      refuseLink(`troppo lungo (${encoded.length} caratteri, al massimo ${maxLinkLength})`);
+      return "";
+    }
     try {
-      return match ? decodeURIComponent(match[1]) : "";
+      return decodeURIComponent(encoded);
     } catch {
-      return match[1];
+      refuseLink(`codifica percentuale non valida: ${quoted(badPercentPart(encoded))}`);
+      return "";
     }
   })();
-  Module.linkRefused = (reason) => {
-    progress.linkError = reason;
-    document.getElementById("share-status").textContent = `Collegamento non valido: ${reason}`;
-  };
 
   Module.showFrame = (rgb) => {
     for (let i = 0; i < rgb.length; ++i) {
@@ -69,6 +106,7 @@ const webPage = (() => {
   };
 
   // One element a row, so that a screen reader reads them as lines.
+  let shownText = "";
   function announce(lines) {
     screenText.replaceChildren(
       ...lines.map((line) => {
@@ -78,7 +116,44 @@ const webPage = (() => {
       }),
     );
   }
-  Module.showText = (text) => announce(text.split("\n").filter((line) => line !== ""));
+  Module.showText = (text) => announce((shownText = text).split("\n").filter((line) => line !== ""));
+
+  // After each key, a few words on what it changed; and the view the canvas shows, described.
+  // Where the program is shows in its text layer.
+  // Where the program is shows in its text layer; the diagram page is looked for before the help
+  // page, in case its text is still there.
+  const [menu, editor, diagramPage, helpPage] = [1, 2, 3, 4];
+  const placeTexts = ["V - PUNTO DI VISTA", "Muovi con i tasti", "Disposizione delle", "Premi un tasto"];
+  const angles = (now) => `azimut ${now.azimuthDeg}°, elevazione ${now.elevationDeg}°`;
+  const names = (now) => `nomi ${now.namesShown ? "mostrati" : "nascosti"}`;
+  const references = (now) => `riferimenti: ${["nessuno", "assi cartesiani", "assi cartesiani e linee di collegamento"][now.referenceMode - 1]}`;
+  const capitalised = (words) => words[0].toUpperCase() + words.slice(1);
+  const pages = { [helpPage]: "Informazioni, pagina 1 di 2", [diagramPage]: "Informazioni, pagina 2 di 2" };
+  const descriptions = {
+    [menu]: (now) => `Le sette stelle del Grande Carro viste da ${angles(now)}; ${names(now)}; ${references(now)}`,
+    [editor]: (now) => `Punto di vista: assi X, Y e Z visti da ${angles(now)}`,
+    [helpPage]: () => `${pages[helpPage]}: i tasti del programma`,
+    [diagramPage]: () => `${pages[diagramPage]}: disposizione delle stelle rispetto alla Terra`,
+  };
+  function change(before, now) {
+    if (now.place !== before.place) {
+      if (now.place === editor) return `Punto di vista: ${angles(now)}. Frecce per girare, Invio per confermare`;
+      if (now.place === menu) return before.place === editor ? `Vista da ${angles(now)}` : "Menu";
+      return pages[now.place] || "";
+    }
+    if (now.place === editor && angles(now) !== angles(before)) return capitalised(angles(now));
+    if (now.namesShown !== before.namesShown) return capitalised(names(now));
+    if (now.referenceMode !== before.referenceMode) return capitalised(references(now));
+    return "";
+  }
+  let heard = null; // nothing is said at the first key wait: the text layer is read then
+  Module.tellListener = (now) => {
+    now.place = placeTexts.findIndex((text) => shownText.includes(text)) + 1;
+    const words = heard === null ? "" : change(heard, now);
+    if (words !== "") spoken.textContent = words;
+    viewDescription.textContent = descriptions[now.place] ? descriptions[now.place](now) : "";
+    heard = now;
+  };
 
   Module.takeKey = (buffer, capacity) => {
     const bytes = pendingKeys.shift();
@@ -89,12 +164,27 @@ const webPage = (() => {
     return length;
   };
 
-  Module.waitForKey = (wakeUp) => {
+  // Between slices of a link's keys the program only hands the browser a turn: a message to
+  // itself, which runs after the input and painting already waiting.
+  const turn = new MessageChannel();
+  let afterTurn = null;
+  turn.port1.onmessage = () => afterTurn();
+
+  Module.waitForKey = (wakeUp, yieldFirst) => {
+    if (yieldFirst) {
+      afterTurn = wakeUp;
+      turn.port2.postMessage(null);
+      return;
+    }
     progress.state = "running";
     progress.keysTaken = keysTaken;
     if (pendingKeys.length > 0) wakeUp();
     else resumeProgram = wakeUp;
   };
+
+  function focusQuietly(element) {
+    element.focus({ preventScroll: true });
+  }
 
   function showEnd(text, restart) {
     progress.state = "ended";
@@ -102,7 +192,8 @@ const webPage = (() => {
     endMessage.textContent = text;
     endBox.hidden = false;
     announce([text]);
-    document.getElementById("restart").focus();
+    for (const key of programKeys) key.disabled = true;
+    focusQuietly(document.getElementById("restart"));
   }
 
   Module.programEnded = (exitStatus, wakeUp) => {
@@ -120,13 +211,21 @@ const webPage = (() => {
     const restart = restartProgram;
     restartProgram = null;
     endBox.hidden = true;
+    for (const key of programKeys) key.disabled = false;
+    heard = null;
+    spoken.textContent = "";
     progress.state = "loading";
     progress.exitStatus = null;
-    canvas.focus();
+    focusQuietly(canvas);
     restart();
   });
 
-  // The WebAssembly: inside the page in the single-file build, else next to it.
+  // A link to another view opened where the page already is changes only the hash: start again
+  // on that view.
+  window.addEventListener("hashchange", () => location.reload());
+
+  // The WebAssembly is asked for at once (index.html preloads it beside this script). A host
+  // that calls it application/octet-stream cannot stream it: then it is compiled from its bytes.
   async function instantiateProgram(imports) {
     const embedded = document.getElementById("wasm-base64");
     if (embedded) {
@@ -135,7 +234,10 @@ const webPage = (() => {
     }
     const response = await fetch("calventirasto.wasm");
     if (!response.ok) throw new Error(`calventirasto.wasm: ${response.status}`);
-    return (await WebAssembly.instantiateStreaming(response, imports)).instance;
+    const streams = String(response.headers.get("Content-Type")).startsWith("application/wasm");
+    return streams
+      ? (await WebAssembly.instantiateStreaming(response, imports)).instance
+      : (await WebAssembly.instantiate(await response.arrayBuffer(), imports)).instance;
   }
 
   Module.instantiateWasm = (imports, receiveInstance) => {
@@ -155,16 +257,54 @@ const webPage = (() => {
     return {};
   };
 
-  // After one visit the page works offline and can be installed; not from a file.
+  // After one visit the page works offline and can be installed; not from a file. A new build
+  // takes charge as soon as it is cached, and the page says so then.
   if ("serviceWorker" in navigator && location.protocol.startsWith("http")) {
+    const hadWorker = navigator.serviceWorker.controller !== null;
+    navigator.serviceWorker.addEventListener("controllerchange", () => {
+      if (!hadWorker) return;
+      document.getElementById("update").hidden = false;
+    });
     navigator.serviceWorker.register("sw.js").catch(() => {});
   }
+  document.getElementById("reload").addEventListener("click", () => location.reload());
 
-  canvas.focus();
+  // The canvas on whole device pixels, in size and place, so that every block of the picture
+  // covers as many device pixels as the next. Across, a whole multiple of its 640 pixels when one
+  // fills most of the room, shown as blocks; else the whole room, smoothed, so that no stroke
+  // comes out thinner or thicker than another (and none vanishes below 640 device pixels).
+  const room = document.getElementById("display");
+  const wholeMultipleShare = 0.85;
+  let shift = [0, 0];
+  function fitCanvas() {
+    const ratio = devicePixelRatio;
+    const padding = parseFloat(getComputedStyle(room).paddingLeft) * 2;
+    const across = Math.floor((room.clientWidth - padding) * ratio);
+    const down = Math.floor((room.clientHeight - padding) * ratio);
+    const multiple = Math.floor(across / canvas.width);
+    const whole = multiple >= 1 && multiple * canvas.width >= wholeMultipleShare * across;
+    const width = whole ? multiple * canvas.width : across;
+    const height = Math.min(down, Math.round((width * 3) / 4));
+    canvas.style.width = `${width / ratio}px`;
+    canvas.style.height = `${height / ratio}px`;
+    canvas.style.imageRendering = whole ? "pixelated" : "auto";
+    const box = canvas.getBoundingClientRect();
+    shift = [box.left - shift[0], box.top - shift[1]].map((at) => (Math.round(at * ratio) - at * ratio) / ratio);
+    canvas.style.translate = `${shift[0]}px ${shift[1]}px`;
+  }
+  new ResizeObserver(fitCanvas).observe(room);
+  window.addEventListener("resize", fitCanvas);
+
+  if (!framed) focusQuietly(canvas);
 
   return {
+    canvas,
+
     // Keys belong to the program while it loads and runs; after Q they are the page's.
     takesKeys: () => progress.state === "loading" || progress.state === "running",
+
+    // Whether the program has taken every key given so far.
+    caughtUp: () => pendingKeys.length === 0,
 
     sendKey(bytes) {
       pendingKeys.push(bytes);

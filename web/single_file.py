@@ -28,6 +28,7 @@ def main():
     replacements = {
         '<link rel="icon" href="icon-32.png" type="image/png" sizes="32x32">\n': "",
         '<link rel="manifest" href="manifest.webmanifest">\n': "",
+        '<link rel="preload" href="calventirasto.wasm" as="fetch" type="application/wasm" crossorigin>\n': "",
         '<link rel="stylesheet" href="calventirasto.css">': "<style>\n" + read("calventirasto.css") + "</style>",
         '<script src="calventirasto.js"></script>': (
             '<script id="wasm-base64" type="application/octet-stream">' + wasm + "</script>\n"

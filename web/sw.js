@@ -1,6 +1,8 @@
 // The service worker: after one visit the page runs offline. Each build names its own cache
 // (build.sh writes the version below from the files' contents); the files are served from it
-// first, and an older build's cache is dropped once this one is active.
+// first, and an older build's cache is dropped once this one is active. Installing asks the
+// server whether each file changed (no-cache): what the page itself just downloaded comes back
+// as a 304 from the browser's cache, so that a first visit downloads each file once.
 const cacheName = "calventirasto-@VERSION@";
 const pageFiles = [
   "./",
@@ -17,7 +19,7 @@ self.addEventListener("install", (event) => {
   event.waitUntil(
     caches
       .open(cacheName)
-      .then((cache) => cache.addAll(pageFiles.map((file) => new Request(file, { cache: "reload" }))))
+      .then((cache) => cache.addAll(pageFiles.map((file) => new Request(file, { cache: "no-cache" }))))
       .then(() => self.skipWaiting()),
   );
 });

@@ -19,4 +19,4 @@ timeout 900 cmake --build "$root/build-web/host" --target calventirasto-snapshot
 # One file at a time, so that the idle and first-frame figures are not measured under the
 # load of another file's browser.
 cd "$web/tests"
-timeout 600 node --test --test-concurrency=1 key_text.test.js page.test.js touch.test.js links.test.js offline.test.js idle.test.js serving.test.js
+timeout 600 node --test --test-concurrency=1 key_text.test.js page.test.js touch.test.js links.test.js classroom.test.js reader.test.js loading.test.js offline.test.js idle.test.js serving.test.js

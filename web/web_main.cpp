@@ -1,6 +1,7 @@
 // The program in a web page. The viewer runs on the in-memory screen; when a key wait finds no
 // key, the screen is presented on the canvas if it changed, and the program suspends (asyncify)
-// until the page has a key for it: the page's own event resumes it, no timer polls.
+// until the page has a key for it: the page's own event resumes it, no timer polls. A link's
+// keys are replayed in slices, handing the browser its turn between them.
 
 #include <emscripten.h>
 
@@ -29,7 +30,14 @@ EM_JS(void, showFrame, (const std::uint32_t* rgb, int pixelCount), {
 EM_JS(void, showText, (const char* utf8), { Module.showText(UTF8ToString(utf8)); });
 // Copies the page's next key text into `buffer` and gives its length; 0 when it has none.
 EM_JS(int, takePageKey, (char* buffer, int capacity), { return Module.takeKey(buffer, capacity); });
-EM_JS(void, suspendUntilKey, (), { return Asyncify.handleSleep((wakeUp) => Module.waitForKey(wakeUp)); });
+// With `yieldFirst` the program only lets the browser run its tasks before it goes on.
+EM_JS(void, suspendUntilKey, (bool yieldFirst), {
+    return Asyncify.handleSleep((wakeUp) => Module.waitForKey(wakeUp, yieldFirst));
+});
+// What a key can change, for the page to tell a screen reader; the angles are whole degrees.
+EM_JS(void, tellListener, (int referenceMode, bool namesShown, int azimuthDeg, int elevationDeg), {
+    Module.tellListener({referenceMode, namesShown, azimuthDeg, elevationDeg});
+});
 EM_JS(void, suspendUntilRestart, (int status), {
     return Asyncify.handleSleep((wakeUp) => Module.programEnded(status, wakeUp));
 });
@@ -39,12 +47,12 @@ EM_JS(void, copyLinkedKeyScript, (char* buffer, int capacity), {
 });
 EM_JS(void, reportLinkError, (const char* utf8), { Module.linkRefused(UTF8ToString(utf8)); });
 
-// Queues the keys of `script` on `keyboard`, or none when the script cannot be read, telling
-// the page why. The only function that catches an exception (the build allows it by name, so
-// the rest pays nothing for them); C linkage keeps that name plain.
-extern "C" void queueKeyScript(display::Keyboard* keyboard, const char* script) {
+// The keys of `script` into `keys`, or none when the script cannot be read, telling the page
+// why. The only function that catches an exception (the build allows it by name, so the rest
+// pays nothing for them); C linkage keeps that name plain.
+extern "C" void parseLinkScript(std::vector<std::string>* keys, const char* script) {
     try {
-        for (std::string& key : keyscript::parseKeyScript(script)) keyboard->push(std::move(key));
+        *keys = keyscript::parseKeyScript(script);
     } catch (const keyscript::KeyScriptError& error) {
         reportLinkError(error.what());
     }
@@ -71,14 +79,21 @@ void appendUtf8(std::string& text, char32_t c) {
     }
 }
 
-// The non-blank rows of the text layer, one a line, as a screen reader should hear them.
+// The rows of the text layer that hold a letter or a digit, one a line, as a screen reader
+// should hear them: a rule of dashes is no text to read out.
 std::string textLayer(const Screen& screen) {
     const auto blank = [](std::uint8_t code) { return code == 0 || code == ' ' || code == 0xFF; };
+    const auto wordy = [](std::uint8_t code) {
+        return (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z') ||
+               (code >= 0x80 && code <= 0xA5);  // the accented letters of code page 437
+    };
     std::string text;
     for (int row = 1; row <= Screen::rows; ++row) {
         int end = Screen::columns;
+        bool hasWord = false;
+        for (int column = 1; column <= Screen::columns; ++column) hasWord = hasWord || wordy(screen.cell(row, column).code);
         while (end > 0 && blank(screen.cell(row, end).code)) --end;
-        if (end == 0) continue;
+        if (end == 0 || !hasWord) continue;
         for (int column = 1; column <= end; ++column) {
             const std::uint8_t code = screen.cell(row, column).code;
             appendUtf8(text, code == 0 ? U' ' : display::cp437ToUnicode[code]);
@@ -94,8 +109,8 @@ public:
     WebHost(const WebHost&) = delete;
     WebHost& operator=(const WebHost&) = delete;
 
-    // Queues the keys of `script` as if typed before the first key wait.
-    void queueScript(const std::string& script) { queueKeyScript(&keyboard_, script.c_str()); }
+    // Queues the keys of `script` as if typed before the first key wait, ahead of the page's.
+    void queueScript(const std::string& script) { parseLinkScript(&linkKeys_, script.c_str()); }
 
     int run() {
         const int status = program::runViewer(viewer_);
@@ -106,11 +121,26 @@ public:
     std::string viewScript() const { return keyscript::viewScript(viewer_.state); }
 
 private:
-    // A key wait found the queue empty: show the screen as it stands and suspend until the
-    // page holds a key (at once when it already does), then take every key it holds.
+    // A key wait found the queue empty: give it the link's next key, letting the browser run
+    // once a slice of them has taken its time; else show the screen as it stands, tell the page
+    // what a listener should hear, and suspend until the page holds a key (at once when it already does), then take
+    // every key it holds.
     void idle() {
+        if (nextLinkKey_ < linkKeys_.size()) {
+            if (emscripten_get_now() - sliceStartMs_ > sliceMs) {
+                presentIfChanged();
+                suspendUntilKey(true);
+                sliceStartMs_ = emscripten_get_now();
+            }
+            keyboard_.push(std::move(linkKeys_[nextLinkKey_++]));
+            return;
+        }
+        linkKeys_.clear();
         presentIfChanged();
-        suspendUntilKey();
+        const viewer::ViewerState& state = viewer_.state;
+        tellListener(static_cast<int>(state.referenceMode), state.namesFlag > 0, static_cast<int>(state.azimuthDeg),
+                     static_cast<int>(state.elevationDeg));
+        suspendUntilKey(false);
         char bytes[8];
         for (int length; (length = takePageKey(bytes, sizeof bytes)) > 0;)
             keyboard_.push(std::string(bytes, static_cast<std::size_t>(length)));
@@ -127,12 +157,18 @@ private:
         shownText_ = std::move(text);
     }
 
+    // Well under the 100 ms past which a page feels stuck, even on a slow phone.
+    static constexpr double sliceMs = 40;
+
     Screen screen_;
     display::Keyboard keyboard_{[this] { idle(); }};
     viewer::Viewer viewer_{{}, screen_, keyboard_};
     std::vector<std::uint32_t> rgb_;
     std::uint64_t shownChangeCount_ = ~std::uint64_t{0};  // no frame shown yet
     std::string shownText_;
+    std::vector<std::string> linkKeys_;
+    std::size_t nextLinkKey_ = 0;
+    double sliceStartMs_ = emscripten_get_now();
 };
 
 // The page asks for the share link between the program's turns, from no C++ caller that could

@@ -4,7 +4,7 @@ const test = require("node:test");
 const assert = require("node:assert/strict");
 const { snapshotFrame } = require("./support/snapshot");
 const { frameDifference } = require("./support/frames");
-const { ViewerPage } = require("./support/viewer_page");
+const { ViewerPage, keyScriptWords, waitTimeoutMs } = require("./support/viewer_page");
 const { snapshotTool, useServerAndBrowser } = require("./support/session");
 
 const session = useServerAndBrowser();
@@ -75,3 +75,87 @@ test("keys typed while the page loads are kept and given to the program in order
   await page.context().close();
 });
 
+
+test("a link opened where the page already is goes to that view", async () => {
+  const viewer = await ViewerPage.open(session.browser, session.server.url);
+  await viewer.page.evaluate(() => {
+    window.earlierPage = true;
+    location.hash = "#keys=R%20R%20N";
+  });
+  await viewer.page.waitForFunction(() => !window.earlierPage && window.calventirasto?.state === "running", null, { timeout: waitTimeoutMs });
+  assert.equal(frameDifference(snapshotFrame(snapshotTool, "R R N"), await viewer.frame()), null);
+  await viewer.close();
+});
+
+// A link's text as the status shows it, once the program runs.
+async function statusOf(link) {
+  const viewer = await ViewerPage.open(session.browser, `${session.server.url}#keys=${link}`);
+  const status = await viewer.page.locator("#share-status").textContent();
+  return { viewer, status };
+}
+
+test("a link with broken percent-encoding names the bad part, and the program starts as usual", async () => {
+  for (const [link, part] of [
+    ["R%20%E0%A4%20N", "%E0%A4"],
+    ["R%20N%ZZ", "%ZZ"],
+    ["R%20N%", "%"],
+    ["R%C3%A8%C3", "%C3"],
+  ]) {
+    const { viewer, status } = await statusOf(link);
+    assert.equal(status, `Collegamento non valido: codifica percentuale non valida: «${part}»`, link);
+    assert.equal(frameDifference(snapshotFrame(snapshotTool, ""), await viewer.frame()), null);
+    await viewer.close();
+  }
+});
+
+test("bidirectional controls in a link's bad key are shown inert, as their bytes", async () => {
+  const { viewer, status } = await statusOf("R%20%3C%E2%80%AEnope%E2%81%A6%3E");
+  assert.match(status, /^Collegamento non valido: /);
+  assert.doesNotMatch(status, /[\u202A-\u202E\u2066-\u2069]/u);
+  assert.ok(status.includes("\\xe2\\x80\\xaenope\\xe2\\x81\\xa6"), status);
+  await viewer.close();
+});
+
+test("a link longer than a page should hold is refused with its length, and the program starts", async () => {
+  const link = "R%20".repeat(15001);
+  const { viewer, status } = await statusOf(link);
+  assert.equal(status, `Collegamento non valido: troppo lungo (${link.length} caratteri, al massimo 60000)`);
+  assert.equal(frameDifference(snapshotFrame(snapshotTool, ""), await viewer.frame()), null);
+  await viewer.close();
+});
+
+test("a link of 14,000 keys is replayed in slices, the page running between them, and ends on the snapshot's view", async () => {
+  const keys = "R N I x x v x ".repeat(2000).trim();
+  const link = encodeURIComponent(keys);
+  assert.ok(link.length <= 60000);
+  const page = await session.browser.newPage();
+  await page.addInitScript(() => {
+    window.longestTaskMs = 0;
+    new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) window.longestTaskMs = Math.max(window.longestTaskMs, entry.duration);
+    }).observe({ type: "longtask", buffered: true });
+    // Tasks of the page's own that ran between the first frame and the end of the replay: none
+    // if the replay held the main thread throughout.
+    window.turnsDuringReplay = 0;
+    const tick = () => {
+      const p = window.calventirasto;
+      if (p?.state === "running") return;
+      if (p?.framesShown > 0) ++window.turnsDuringReplay;
+      setTimeout(tick, 0);
+    };
+    tick();
+  });
+  // A slow phone's processor: four times slower.
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send("Emulation.setCPUThrottlingRate", { rate: 4 });
+  await page.goto(`${session.server.url}#keys=${link}`);
+  const viewer = new ViewerPage(page, true);
+  await viewer.page.waitForFunction(() => window.calventirasto?.state === "running", null, { timeout: 60000 });
+  await cdp.send("Emulation.setCPUThrottlingRate", { rate: 1 });
+  const turns = await page.evaluate(() => window.turnsDuringReplay);
+  assert.ok(turns >= 2, `${turns} turns of the page's own during the replay`);
+  assert.equal(frameDifference(snapshotFrame(snapshotTool, keys), await viewer.frame()), null);
+  const longest = await page.evaluate(() => window.longestTaskMs);
+  console.log(`a link of ${keyScriptWords(keys).length} keys at 4x slower CPU: ${turns} turns of the page's own while replayed; longest task of 50 ms or more: ${longest === 0 ? "none" : `${longest.toFixed(0)} ms`}`);
+  await page.context().close();
+});

@@ -102,7 +102,6 @@ test("the page is titled and Italian, its canvas has the keyboard, its icon is a
     title: document.title,
     lang: document.documentElement.lang,
     focused: document.activeElement.id,
-    rendering: getComputedStyle(document.getElementById("screen")).imageRendering,
     icon: document.querySelector("link[rel=icon]").href,
     loading: document.getElementById("message").hidden,
   }));
@@ -110,7 +109,6 @@ test("the page is titled and Italian, its canvas has the keyboard, its icon is a
     title: "CALVENTIRASTO",
     lang: "it",
     focused: "screen",
-    rendering: "pixelated",
     icon: `${session.server.url}icon-32.png`,
     loading: true,
   });
@@ -132,7 +130,6 @@ async function layoutOf(viewer) {
 }
 
 const overlap = (a, b) => a.x < b.right && b.x < a.right && a.y < b.bottom && b.y < a.bottom;
-const near = (a, b) => Math.abs(a - b) < 1;
 
 const viewports = [
   { width: 1000, height: 600, keys: "beside" },
@@ -146,7 +143,8 @@ for (const viewport of viewports) {
   test(`in a ${viewport.width}x${viewport.height} window the 4:3 screen is as large as fits, the keys ${viewport.keys} it`, async () => {
     const viewer = await openViewer({ width: viewport.width, height: viewport.height });
     const { screen, keys, scroll } = await layoutOf(viewer);
-    assert.ok(near(screen.width * 3, screen.height * 4), `${screen.width}x${screen.height} is 4:3`);
+    // 4:3 but for the height's rounding to a whole device pixel.
+    assert.ok(Math.abs(screen.height - (screen.width * 3) / 4) <= 0.51, `${screen.width}x${screen.height} is 4:3`);
     for (const box of [screen, keys]) assert.ok(box.x >= 0 && box.y >= 0 && box.right <= viewport.width && box.bottom <= viewport.height, `${JSON.stringify(box)} is in the window`);
     assert.equal(overlap(screen, keys), false);
     assert.deepEqual(scroll, [viewport.width, viewport.height], "nothing overflows");

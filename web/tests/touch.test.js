@@ -65,13 +65,108 @@ test("a swipe from the left edge, or across the screen, neither navigates, scrol
   await context.close();
 });
 
-test("the screen stays crisp where it has 640 device pixels across, and is smoothed where it has fewer", async () => {
-  for (const [deviceScaleFactor, expected] of [[3, "pixelated"], [1, "auto"]]) {
-    const context = await session.browser.newContext({ ...phone, deviceScaleFactor });
+// Where the room allows, a whole multiple of 640 device pixels across, shown as blocks; else the
+// whole room, smoothed. Either way the canvas's size and place are whole device pixels.
+const fits = [
+  { viewport: { width: 1920, height: 1080 }, deviceScaleFactor: 1, across: 1280, whole: true },
+  { viewport: { width: 900, height: 560 }, deviceScaleFactor: 1, across: 640, whole: true },
+  { viewport: { width: 1000, height: 600 }, deviceScaleFactor: 1, across: 789, whole: false },
+  { viewport: { width: 1000, height: 600 }, deviceScaleFactor: 1.25, across: 986, whole: false },
+  { viewport: { width: 1366, height: 768 }, deviceScaleFactor: 1, across: 1013, whole: false },
+  { viewport: { width: 390, height: 844 }, deviceScaleFactor: 1, across: 382, whole: false },
+  { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, across: 1146, whole: false },
+];
+
+for (const { viewport, deviceScaleFactor, across, whole } of fits) {
+  test(`at ${viewport.width}x${viewport.height}, ${deviceScaleFactor} device pixels a pixel, the screen is ${across} device pixels across${whole ? ", in blocks" : ", smoothed"}, on whole device pixels`, async () => {
+    const context = await session.browser.newContext({ viewport, deviceScaleFactor });
     const viewer = await ViewerPage.open(context, session.server.url);
-    const rendering = () => viewer.page.evaluate(() => getComputedStyle(document.getElementById("screen")).imageRendering);
-    await viewer.page.waitForFunction((want) => getComputedStyle(document.getElementById("screen")).imageRendering === want, expected, { timeout: 5000 }).catch(() => {});
-    assert.equal(await rendering(), expected, `at a device pixel ratio of ${deviceScaleFactor}`);
+    const placed = await viewer.page.evaluate(() => {
+      const canvas = document.getElementById("screen");
+      const box = canvas.getBoundingClientRect();
+      return { box: [box.x, box.y, box.width, box.height].map((v) => v * devicePixelRatio), rendering: getComputedStyle(canvas).imageRendering };
+    });
+    // Layout keeps 1/64 of a CSS pixel: within that of a whole device pixel.
+    for (const value of placed.box) assert.ok(Math.abs(value - Math.round(value)) <= (deviceScaleFactor / 64) * 1.01, `${placed.box} in device pixels`);
+    assert.equal(Math.round(placed.box[2]), across);
+    assert.equal(Math.round(placed.box[3]), Math.round((across * 3) / 4));
+    assert.equal(placed.rendering, whole ? "pixelated" : "auto");
     await context.close();
-  }
+  });
+}
+
+test("a held on-screen arrow repeats as a held key does, and stops when let go", async () => {
+  const { context, viewer } = await openPhone();
+  await viewer.deliver(() => viewer.page.getByRole("button", { name: "V, punto di vista" }).tap());
+  const box = await viewer.page.getByRole("button", { name: "Su", exact: true }).boundingBox();
+  const cdp = await context.newCDPSession(viewer.page);
+  const finger = [{ x: box.x + box.width / 2, y: box.y + box.height / 2, id: 1 }];
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: finger });
+  // 18 steps of 5 degrees: a quarter turn, from one hold.
+  await viewer.page.waitForFunction(() => window.calventirasto.keysSent >= 1 + 18, null, { timeout: 15000 });
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  const sent = (await viewer.progress()).keysSent;
+  await viewer.waitForKeysTaken(sent);
+  const ups = sent - 1;
+  assert.equal(frameDifference(snapshotFrame(snapshotTool, `V ${"<Up> ".repeat(ups)}`), await viewer.frame()), null, `${ups} steps`);
+  // Let go, it gives no more: a tap on another key is the next key.
+  await viewer.deliver(() => viewer.page.getByRole("button", { name: "Invio" }).tap());
+  assert.equal((await viewer.progress()).keysSent, sent + 1);
+  await context.close();
 });
+
+test("on a phone the focus ring shows only once the keyboard is used", async () => {
+  const { context, viewer } = await openPhone();
+  const ring = () => viewer.page.evaluate(() => getComputedStyle(document.activeElement).outlineStyle !== "none");
+  await viewer.page.locator("#screen").tap();
+  assert.equal(await viewer.page.evaluate(() => document.activeElement.id), "screen");
+  assert.equal(await ring(), false, "no ring after a tap");
+  await viewer.page.keyboard.press("Tab");
+  assert.equal(await ring(), true, "a ring once Tab moved the focus");
+  await context.close();
+});
+
+test("Schermo intero puts the page in full screen and back", async () => {
+  const { context, viewer } = await openPhone();
+  const control = viewer.page.getByRole("button", { name: "Schermo intero" });
+  await control.tap();
+  await viewer.page.waitForFunction(() => document.fullscreenElement === document.documentElement, null, { timeout: 15000 });
+  await viewer.page.getByRole("button", { name: "Esci da schermo intero" }).tap();
+  await viewer.page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 15000 });
+  assert.equal((await viewer.progress()).keysSent, 0);
+  await context.close();
+});
+
+// Phones on their side with their bars, and a 1280x720 window zoomed to 400 % (320x180 CSS
+// pixels, 4 device pixels each): the whole 4:3 screen in the window, and every control reachable.
+const shortScreens = [
+  { viewport: { width: 740, height: 300 }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 },
+  { viewport: { width: 667, height: 280 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2 },
+  { viewport: { width: 844, height: 390 }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 },
+  { viewport: { width: 320, height: 180 }, deviceScaleFactor: 4 },
+];
+
+for (const device of shortScreens) {
+  const { width, height } = device.viewport;
+  test(`at ${width}x${height} the whole screen shows and every control can be reached`, async () => {
+    const context = await session.browser.newContext(device);
+    const viewer = await ViewerPage.open(context, session.server.url);
+    const screen = await viewer.page.locator("#screen").boundingBox();
+    assert.ok(screen.x >= 0 && screen.y >= 0 && screen.x + screen.width <= width + 0.5 && screen.y + screen.height <= height + 0.5, JSON.stringify(screen));
+    assert.ok(Math.abs(screen.height - (screen.width * 3) / 4) <= 0.51, "4:3");
+    const controls = viewer.page.locator("#controls button:visible");
+    const count = await controls.count();
+    assert.ok(count >= 12, `${count} controls`);
+    for (let i = 0; i < count; ++i) {
+      const control = controls.nth(i);
+      await control.scrollIntoViewIfNeeded();
+      const reached = await control.evaluate((element) => {
+        const box = element.getBoundingClientRect();
+        const inWindow = box.top >= 0 && box.left >= 0 && box.bottom <= innerHeight + 0.5 && box.right <= innerWidth + 0.5;
+        return inWindow && document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2)?.closest("button") === element;
+      });
+      assert.ok(reached, `${await control.getAttribute("aria-label") ?? await control.textContent()} is out of reach`);
+    }
+    await context.close();
+  });
+}
