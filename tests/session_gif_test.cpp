@@ -10,6 +10,7 @@
 #include "display/palette.h"
 #include "display/window_image.h"
 #include "gif_decoder.h"
+#include "session/session_replay.h"
 #include "session_gif.h"
 #include "snapshot/script_run.h"
 
@@ -56,22 +57,22 @@ TEST(SessionGif, EveryScreenSinceTheStartAtThePicturesScale) {
 
 TEST(SessionGif, ALongSessionKeepsItsLastScreens) {
     // The references turned round and round: screens that differ, more than the GIF holds.
-    const Keys keys(app::maxSessionGifScreens + 40, "R");
+    const Keys keys(session::maxSessionScreens + 40, "R");
     expectTheSnapshotScreens(keys, 1, 41);
 }
 
 TEST(SessionGif, ASessionWithNoKeyYetIsItsFirstScreen) { expectTheSnapshotScreens({}, 1, 0); }
 
 TEST(SessionKeys, KeepsTheKeysInOrderUpToTheBound) {
-    app::SessionKeys session;
-    for (std::size_t i = 0; i < app::maxSessionKeys; ++i) session.add(i % 2 ? "R" : "N");
+    session::SessionKeys session;
+    for (std::size_t i = 0; i < session::maxSessionKeys; ++i) session.add(i % 2 ? "R" : "N");
     EXPECT_FALSE(session.tooLong());
-    EXPECT_EQ(session.keys().size(), app::maxSessionKeys);
+    EXPECT_EQ(session.keys().size(), session::maxSessionKeys);
     EXPECT_EQ(session.keys()[0], "N");
     EXPECT_EQ(session.keys()[1], "R");
     session.add("Q");
     EXPECT_TRUE(session.tooLong());
-    EXPECT_EQ(session.keys().size(), app::maxSessionKeys);
+    EXPECT_EQ(session.keys().size(), session::maxSessionKeys);
 }
 
 }  // namespace

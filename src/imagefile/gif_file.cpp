@@ -8,12 +8,8 @@
 #include <cstring>
 #include <new>
 #include <string>
-#include <system_error>
 
 #include "display/palette.h"
-#include "imagefile/atomic_file.h"
-#include "messages/printable.h"
-#include "messages/system_reason.h"
 
 namespace imagefile {
 namespace {
@@ -197,16 +193,6 @@ std::vector<std::uint8_t> GifWriter::finish() {
     if (status == GIF_ERROR || e.bytes.size() != before + 1 || e.bytes.back() != ';')
         throw GifError("impossibile creare la GIF: chiusura non riuscita");
     return std::move(e.bytes);
-}
-
-void writeGif(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-    try {
-        writeFileAtomically(path, [&](std::FILE* file) {
-            return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-        });
-    } catch (const std::system_error& error) {
-        throw GifError("impossibile scrivere '" + messages::printable(path.string()) + "': " + messages::reasonText(error.code()));
-    }
 }
 
 }  // namespace imagefile

@@ -5,7 +5,6 @@
 // needs the memory of two frames besides the bytes of the file itself.
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -62,8 +61,5 @@ private:
     bool hasPending_ = false;
     bool spent_ = false;
 };
-
-// Writes a finished GIF atomically (see atomic_file.h). Throws GifError naming the path.
-void writeGif(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 
 }  // namespace imagefile

@@ -12,6 +12,7 @@
 #include "messages/system_reason.h"
 #include "imagefile/atomic_file.h"
 #include "imagefile/gif_file.h"
+#include "imagefile/gif_save.h"
 #include "session/key_source.h"
 #include "imagefile/png_file.h"
 #include "snapshot/script_run.h"
