@@ -63,6 +63,21 @@ TEST(SessionGif, ALongSessionKeepsItsLastScreens) {
 
 TEST(SessionGif, ASessionWithNoKeyYetIsItsFirstScreen) { expectTheSnapshotScreens({}, 1, 0); }
 
+// The replay hands over the screens the snapshot tool captures, wherever the session stands.
+TEST(ReplayScreens, EndsOnTheScreenTheLastKeyLeftFromEveryScreen) {
+    const std::string right{'\0', 77};
+    const std::vector<Keys> sessions{
+        {}, {"R"}, {"V"}, {"V", right}, {"I"}, {"I", "x"}, {"R", "Q"}, {"V", right, "\r", "N", "I", "x", "x"}};
+    for (const Keys& keys : sessions) {
+        const snapshot::ScriptRun expected = snapshot::runScript(keys);
+        std::vector<std::vector<std::uint8_t>> replayed;
+        session::replayScreens(keys, 100, [&](const display::Screen& screen) { replayed.push_back(screen.pixels()); });
+        ASSERT_EQ(replayed.size(), expected.captures.size()) << keys.size();
+        for (std::size_t i = 0; i < replayed.size(); ++i)
+            EXPECT_TRUE(replayed[i] == expected.captures[i].pixels) << keys.size() << " keys, screen " << i;
+    }
+}
+
 TEST(SessionKeys, KeepsTheKeysInOrderUpToTheBound) {
     session::SessionKeys session;
     for (std::size_t i = 0; i < session::maxSessionKeys; ++i) session.add(i % 2 ? "R" : "N");
