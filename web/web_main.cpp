@@ -15,9 +15,7 @@
 #include "display/screen.h"
 #include "keyscript/key_script.h"
 #include "keyscript/view_script.h"
-#include "display/window_image.h"
 #include "program/main_loop.h"
-#include "session/session_replay.h"
 #include "viewer/viewer_state.h"
 
 // A named namespace, so that the build can list the host's functions among those that suspend.
@@ -121,8 +119,6 @@ public:
     }
 
     std::string viewScript() const { return keyscript::viewScript(viewer_.state); }
-    const Screen& screen() const { return screen_; }
-    const session::SessionKeys& session() const { return session_; }
 
 private:
     // A key wait found the queue empty: give it the link's next key, letting the browser run
@@ -136,7 +132,7 @@ private:
                 suspendUntilKey(true);
                 sliceStartMs_ = emscripten_get_now();
             }
-            give(std::move(linkKeys_[nextLinkKey_++]));
+            keyboard_.push(std::move(linkKeys_[nextLinkKey_++]));
             return;
         }
         linkKeys_.clear();
@@ -147,13 +143,7 @@ private:
         suspendUntilKey(false);
         char bytes[8];
         for (int length; (length = takePageKey(bytes, sizeof bytes)) > 0;)
-            give(std::string(bytes, static_cast<std::size_t>(length)));
-    }
-
-    // Every key the program gets is also kept for the session's GIF.
-    void give(std::string key) {
-        session_.add(key);
-        keyboard_.push(std::move(key));
+            keyboard_.push(std::string(bytes, static_cast<std::size_t>(length)));
     }
 
     // The change count says whether anything was drawn since the last frame shown.
@@ -178,7 +168,6 @@ private:
     std::string shownText_;
     std::vector<std::string> linkKeys_;
     std::size_t nextLinkKey_ = 0;
-    session::SessionKeys session_;
     double sliceStartMs_ = emscripten_get_now();
 };
 
@@ -196,43 +185,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* currentViewScript() {
     static std::string script;
     script = runningHost != nullptr ? runningHost->viewScript() : "";
     return script.c_str();
-}
-
-// The pictures the page saves, from outside the functions that suspend: a screen at `width` x
-// `height` as the snapshot tool's --window makes it, colour indices into screenPalette().
-namespace pictures {
-
-EM_JS(void, takeSessionScreen, (const std::uint8_t* pixels, int count), {
-    Module.takeSessionScreen(HEAPU8.subarray(pixels, pixels + count));
-});
-
-std::vector<std::uint8_t>& lastPicture() {
-    static std::vector<std::uint8_t> pixels;
-    return pixels;
-}
-
-}  // namespace pictures
-
-extern "C" EMSCRIPTEN_KEEPALIVE const std::uint32_t* screenPalette() { return display::palette.data(); }
-
-// The screen as it stands; null when no program runs.
-extern "C" EMSCRIPTEN_KEEPALIVE const std::uint8_t* screenPicture(int width, int height) {
-    if (runningHost == nullptr) return nullptr;
-    pictures::lastPicture() = display::windowImage(runningHost->screen().pixels(), width, height).pixels;
-    return pictures::lastPicture().data();
-}
-
-// Replays the session so far and hands the page each of its last screens in turn; gives how
-// many, or 0 when no program runs or the session is too long to replay.
-extern "C" EMSCRIPTEN_KEEPALIVE int replaySession(int width, int height) {
-    if (runningHost == nullptr || runningHost->session().tooLong()) return 0;
-    int screens = 0;
-    session::replayScreens(runningHost->session().keys(), session::maxSessionScreens, [&](const Screen& screen) {
-        const std::vector<std::uint8_t> picture = display::windowImage(screen.pixels(), width, height).pixels;
-        pictures::takeSessionScreen(picture.data(), static_cast<int>(picture.size()));
-        ++screens;
-    });
-    return screens;
 }
 
 // The program runs until Q, then waits for the page's "Ricomincia" to start again in place.

@@ -3,7 +3,7 @@
 # through a private apt configuration made from the machine's own package sources with their
 # source lines added: nothing of the system's apt set-up is changed. Bounded in time, so a CI
 # run without the archive fails quickly instead of hanging.
-#   web/giflib/fetch.sh [DIR]
+#   web/saver/fetch_giflib.sh [DIR]
 set -euo pipefail
 
 web=$(cd "$(dirname "$0")/.." && pwd)
