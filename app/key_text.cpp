@@ -75,4 +75,16 @@ std::string keyTextForKeyPress(SDL_Keycode key) {
     return navigationKeyText(navigation != SDLK_UNKNOWN ? navigation : key);
 }
 
+bool typesLatinLetters(const std::array<SDL_Keycode, 26>& letterPositionKeys) {
+    int latin = 0;
+    for (const SDL_Keycode key : letterPositionKeys) latin += key >= SDLK_a && key <= SDLK_z;
+    return 2 * latin > static_cast<int>(letterPositionKeys.size());
+}
+
+std::string usLetterAt(SDL_Scancode scancode, Uint16 modifiers) {
+    if (scancode < SDL_SCANCODE_A || scancode > SDL_SCANCODE_Z) return {};
+    const bool upper = ((modifiers & KMOD_SHIFT) != 0) != ((modifiers & KMOD_CAPS) != 0);
+    return std::string(1, static_cast<char>((upper ? 'A' : 'a') + (scancode - SDL_SCANCODE_A)));
+}
+
 }  // namespace app

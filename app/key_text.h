@@ -7,6 +7,8 @@
 
 #include <SDL_keyboard.h>
 
+#include <array>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,5 +22,15 @@ std::vector<std::string> keyTextsForTypedText(std::string_view utf8);
 // key gives its navigation key (8 is Up, 7 Home, ...): the digit it types when num lock is on
 // follows as typed text and replaces it.
 std::string keyTextForKeyPress(SDL_Keycode key);
+
+// Whether a keyboard layout types Latin letters, from the keys it puts at the 26 letter
+// positions of a US keyboard (a to z): true when most of them are the letters a to z, as on
+// Italian, French, German or Dvorak layouts; false on Cyrillic or Greek ones.
+bool typesLatinLetters(const std::array<SDL_Keycode, 26>& letterPositionKeys);
+
+// The letter of the key at `scancode` on a US keyboard, upper case with Shift or Caps Lock
+// (not both); "" for a key that is not at a letter position. A layout that types no Latin
+// letters gives the menu's letters this way, as desktop programs do for their shortcuts.
+std::string usLetterAt(SDL_Scancode scancode, Uint16 modifiers);
 
 }  // namespace app

@@ -60,7 +60,10 @@ std::optional<std::filesystem::path> picturesDirInUserDirs(std::string_view user
 std::optional<std::filesystem::path> picturesFolder(const PicturesFolderSources& sources) {
     if (std::optional<std::filesystem::path> fromEnvironment = absolutePath(sources.environment("XDG_PICTURES_DIR")))
         return fromEnvironment;
-    const std::optional<std::filesystem::path> home = absolutePath(sources.environment("HOME"));
+    const char* homeVariable = sources.environment("HOME");
+    std::optional<std::string> account;
+    if ((homeVariable == nullptr || *homeVariable == '\0') && sources.accountHome) account = sources.accountHome();
+    const std::optional<std::filesystem::path> home = absolutePath(account ? account->c_str() : homeVariable);
     if (!home) return std::nullopt;
     const std::filesystem::path config = absolutePath(sources.environment("XDG_CONFIG_HOME")).value_or(*home / ".config");
     if (const std::optional<std::string> userDirs = sources.readFile(config / "user-dirs.dirs"))

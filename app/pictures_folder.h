@@ -17,9 +17,12 @@ std::optional<std::filesystem::path> picturesDirInUserDirs(std::string_view user
 struct PicturesFolderSources {
     std::function<const char*(const char*)> environment;                                // like std::getenv
     std::function<std::optional<std::string>(const std::filesystem::path&)> readFile;  // nothing when unreadable
+    // The account's home in the password database, taken when HOME is unset or empty; may be empty.
+    std::function<std::optional<std::string>()> accountHome;
 };
 
-// The pictures folder, or nothing when even the home folder is unknown.
+// The pictures folder, or nothing when even the home folder is unknown. The home folder is
+// HOME, or when that is unset or empty the account's home.
 std::optional<std::filesystem::path> picturesFolder(const PicturesFolderSources& sources);
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #include "screenshot.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "messages/system_reason.h"
 #include "pictures_folder.h"
@@ -41,11 +43,22 @@ bool reserve(const std::filesystem::path& path) {
     return true;
 }
 
+// The account's home folder in the password database.
+std::optional<std::string> accountHome() {
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr ||
+        found->pw_dir == nullptr)
+        return std::nullopt;
+    return std::string(found->pw_dir);
+}
+
 }  // namespace
 
 std::filesystem::path saveScreenshot(const display::IndexedImage& image) {
     const std::optional<std::filesystem::path> folder =
-        picturesFolder({[](const char* name) { return std::getenv(name); }, readTextFile});
+        picturesFolder({[](const char* name) { return std::getenv(name); }, readTextFile, accountHome});
     if (!folder) throw ScreenshotError("cartella delle immagini sconosciuta (HOME non impostata)");
     std::error_code error;
     std::filesystem::create_directories(*folder, error);

@@ -30,4 +30,8 @@ bool isVideoDriverAcceptable(std::string_view driver, const char* requested) {
     return !drawsNowhere || (requested != nullptr && listNames(requested, driver));
 }
 
+const char* surfaceAcceleration(std::string_view driver) {
+    return equalIgnoringCase(driver, "wayland") ? "opengles2" : "0";
+}
+
 }  // namespace app

@@ -10,4 +10,10 @@ namespace app {
 // environment variable: a driver name or a comma-separated list, or null) names `driver`.
 bool isVideoDriverAcceptable(std::string_view driver, const char* requested);
 
+// How the window surface reaches the screen with `driver`, as a value of SDL's framebuffer
+// acceleration hint: "opengles2" on Wayland, whose driver has no framebuffer of its own, so the
+// surface is a texture of the least renderer there; "0" elsewhere (X11 and the offscreen driver
+// have one: no renderer, no GL stack).
+const char* surfaceAcceleration(std::string_view driver);
+
 }  // namespace app

@@ -6,15 +6,18 @@
 #include <string>
 #include <string_view>
 
+#include "display/changed_area.h"
 #include "display/keyboard.h"
 #include "display/palette.h"
 #include "display/screen.h"
+#include "key_text.h"
 #include "key_text_collector.h"
 #include "screenshot.h"
 #include "display/window_image.h"
 #include "video_driver.h"
 #include "window_icon.h"
 #include "window_size.h"
+#include "window_x11.h"
 #include "x11_errors.h"
 
 namespace app {
@@ -24,13 +27,25 @@ namespace {
 using display::Screen;
 
 constexpr const char* title = "CALVENTIRASTO";
+// How long the title says where a screenshot went.
+constexpr std::chrono::seconds titleMessageTime{5};
 // Below 640x480 the 4:3 picture would drop screen columns or rows.
 constexpr Size minimumSize{640, 480};
+// The frame a window manager or the window's own decorations add, until the real one is known:
+// a title bar and thin borders.
+constexpr Size assumedFrame{8, 40};
 
-Size windowSize() {
+SDL_Rect usableBounds(int displayIndex) {
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return initialWindowSize(1280, 960);
-    return initialWindowSize(usable.w, usable.h);
+    if (SDL_GetDisplayUsableBounds(displayIndex, &usable) != 0) usable = {0, 0, 1280, 960};
+    return usable;
+}
+
+// The size to open at, and the top left corner of the frame that centres it in the usable area.
+SDL_Rect placed(const SDL_Rect& usable, Size frame) {
+    const Size size = initialWindowSize({usable.w, usable.h}, frame);
+    return {usable.x + std::max(0, (usable.w - frame.w - size.w) / 2),
+            usable.y + std::max(0, (usable.h - frame.h - size.h) / 2), size.w, size.h};
 }
 
 // Without a runtime directory no wayland session can be reached, and trying one anyway
@@ -55,6 +70,25 @@ T* required(T* resource, const char* what) {
     return resource;
 }
 
+// The window surface; without one nothing could ever be seen, and the program must not go on
+// unseen.
+SDL_Surface* requiredSurface(SDL_Window* window) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr) {
+        const std::string reason = SDL_GetError();
+        throw NoPresentation("impossibile mostrare la finestra" + (reason.empty() ? "" : ": " + reason));
+    }
+    return surface;
+}
+
+// Whether the keyboard's layout, as it is now, types no Latin letters.
+bool needsUsLetterPositions() {
+    std::array<SDL_Keycode, 26> keys;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        keys[i] = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(SDL_SCANCODE_A + static_cast<int>(i)));
+    return !typesLatinLetters(keys);
+}
+
 bool isFullscreenKey(const SDL_Keysym& key) {
     const bool enter = key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER;
     return key.sym == SDLK_F11 || (enter && (key.mod & KMOD_ALT) != 0);
@@ -63,9 +97,10 @@ bool isFullscreenKey(const SDL_Keysym& key) {
 }  // namespace
 
 Window::Video::Video() {
-    // Our own scaler writes the window surface: no renderer, and so no GL stack behind it. At
-    // normal priority, so that SDL_FRAMEBUFFER_ACCELERATION in the environment still decides.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // A viewer that waits for keys lets the screen blank and lock, as any such program does.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // Only while fullscreen: set with it, below.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // The ending signals are the signal watcher's.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     handleX11Errors();
@@ -76,24 +111,33 @@ Window::Video::Video() {
         SDL_Quit();
         throw NoGraphicalSession(std::string("video driver ") + (driver ? driver : "none"));
     }
+    // Our own scaler writes the window surface, through the least the driver needs. At normal
+    // priority, so that SDL_FRAMEBUFFER_ACCELERATION in the environment still decides.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, surfaceAcceleration(driver));
 }
 
 Window::Video::~Video() { SDL_Quit(); }
 
 Window::Window(const WindowOptions& options) {
-    const Size size = windowSize();
-    const Uint32 flags =
-        SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    const SDL_Rect usable = usableBounds(0);
+    // A window manager puts the frame's corner where a new window asks to be.
+    const SDL_Rect start = placed(usable, assumedFrame);
     window_.reset(required(
-        SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h, flags),
+        SDL_CreateWindow(title, start.x, start.y, start.w, start.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN),
         "SDL_CreateWindow"));
     // Set before the window is shown, so that the window manager has them from the start.
     SDL_SetWindowMinimumSize(window_.get(), minimumSize.w, minimumSize.h);
     setWindowIcon(window_.get());
+    kiosk_ = !hasWindowManager(window_.get());
+    rawFullscreenKeys_ = std::string_view(SDL_GetCurrentVideoDriver()) == "x11";
+    if (options.fullscreen) setFullscreen(true);
     // X's own events, to see the window destroyed by another program.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SDL_ShowWindow(window_.get());
+    if (!options.fullscreen) fitFrame(usable);
+    requiredSurface(window_.get());
     SDL_StartTextInput();
+    usLetterPositions_ = needsUsLetterPositions();
     signalEvent_ = SDL_RegisterEvents(1);
     if (signalEvent_ != static_cast<Uint32>(-1)) signals_.start(signalEvent_);
 }
@@ -111,29 +155,44 @@ void Window::idleUntil(const Screen& screen, display::Keyboard& keyboard,
 void Window::wait(const Screen& screen, display::Keyboard& keyboard, int timeoutMs) {
     if (const int signal = signals_.received()) throw EndedBySignal{signal};
     if (mustRedraw_ || &screen != shownScreen_ || screen.changeCount() != shownChangeCount_) present(screen);
+    if (!allIconSizesSet_) {
+        setAllIconSizes(window_.get());
+        allIconSizesSet_ = true;
+    }
     SDL_Event event;
-    // Without a timeout SDL sleeps in the X connection until something arrives: no wake-ups.
-    const int got = timeoutMs < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeoutMs);
+    const int got = waitForEvent(event, timeoutMs);
     if (got == 0) return;
-    KeyTextCollector keyTexts;
+    KeyTextCollector keyTexts(usLetterPositions_);
     do handle(event, keyTexts, screen);
     while (SDL_PollEvent(&event) != 0);
     for (std::string& keyText : keyTexts.take()) keyboard.push(std::move(keyText));
 }
 
 void Window::present(const Screen& screen) {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_.get());  // a new one after a resize
-    if (surface == nullptr) return;
+    SDL_Surface* surface = requiredSurface(window_.get());  // a new one after a resize
     SDL_Surface* target = surface->format->BytesPerPixel == 4 ? surface : stagingFor(*surface);
     if (target == nullptr) return;
+    const bool whole = mustRedraw_ || &screen != shownScreen_ || surface != shownSurface_ ||
+                       !surfaceScaler_ || surfaceScaler_->width != target->w || surfaceScaler_->height != target->h ||
+                       surfaceScaler_->format != target->format->format;
     const SurfaceScaler& scaler = scalerFor(*target);
-    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-    scaler.scaler.scale(screen.pixels(), scaler.colours, static_cast<std::byte*>(target->pixels),
-                        static_cast<std::size_t>(target->pitch));
-    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-    if (target != surface) SDL_BlitSurface(target, nullptr, surface, nullptr);
-    SDL_UpdateWindowSurface(window_.get());
+    // A key mostly changes a small part of the screen (an angle, the gizmo): scaling and sending
+    // only that part keeps a held key as cheap as it can be.
+    const display::PictureRect region =
+        whole ? display::PictureRect{0, 0, target->w, target->h}
+              : scaler.scaler.shownArea(display::changedArea(shownPixels_, screen.pixels()));
+    if (region.width > 0 && region.height > 0) {
+        if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+        scaler.scaler.scale(screen.pixels(), scaler.colours, static_cast<std::byte*>(target->pixels),
+                            static_cast<std::size_t>(target->pitch), region);
+        if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+        SDL_Rect rect{region.x, region.y, region.width, region.height};
+        if (target != surface) SDL_BlitSurface(target, &rect, surface, &rect);
+        SDL_UpdateWindowSurfaceRects(window_.get(), &rect, 1);
+    }
+    shownPixels_.assign(screen.pixels().begin(), screen.pixels().end());
     shownScreen_ = &screen;
+    shownSurface_ = surface;
     shownChangeCount_ = screen.changeCount();
     mustRedraw_ = false;
 }
@@ -168,8 +227,16 @@ void Window::handle(const SDL_Event& event, KeyTextCollector& keyTexts, const Sc
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 mustRedraw_ = true;
             break;
+        case SDL_KEYMAPCHANGED:
+            usLetterPositions_ = needsUsLetterPositions();
+            keyTexts.setUsLetterPositions(usLetterPositions_);
+            return;
         case SDL_SYSWMEVENT:
             if (isWindowDestroyed(event, window_.get())) throw WindowClosed{};
+            if (const std::optional<bool> pressed = fullscreenKeyEvent(event)) {
+                if (*pressed && !fullscreenKeyDown_) setFullscreen(!fullscreen_);
+                fullscreenKeyDown_ = *pressed;
+            }
             return;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
@@ -183,31 +250,91 @@ void Window::handle(const SDL_Event& event, KeyTextCollector& keyTexts, const Sc
 bool Window::handleWindowKey(const SDL_KeyboardEvent& key, const Screen& screen) {
     const bool fullscreenKey = isFullscreenKey(key.keysym);
     if (!fullscreenKey && key.keysym.sym != SDLK_F12) return false;
-    if (key.type == SDL_KEYDOWN && key.repeat == 0) {
-        if (fullscreenKey)
-            toggleFullscreen();
-        else
-            saveScreenshot(screen);
-    }
+    if (key.type != SDL_KEYDOWN || key.repeat != 0) return true;
+    if (!fullscreenKey)
+        saveScreenshot(screen);
+    else if (!rawFullscreenKeys_)
+        setFullscreen(!fullscreen_);
     return true;
 }
 
-void Window::toggleFullscreen() {
-    const bool fullscreen = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
-    SDL_SetWindowFullscreen(window_.get(), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+void Window::fitFrame(const SDL_Rect& usable) {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_.get(), &top, &left, &bottom, &right) != 0) return;
+    const SDL_Rect fitted = placed(usable, {left + right, top + bottom});
+    SDL_Rect now;
+    SDL_GetWindowPosition(window_.get(), &now.x, &now.y);
+    SDL_GetWindowSize(window_.get(), &now.w, &now.h);
+    const bool inside = now.x - left >= usable.x && now.y - top >= usable.y &&
+                        now.x + now.w + right <= usable.x + usable.w && now.y + now.h + bottom <= usable.y + usable.h;
+    if (inside) return;
+    if (fitted.w < now.w || fitted.h < now.h) SDL_SetWindowSize(window_.get(), fitted.w, fitted.h);
+    // SDL places the inside, its frame around it.
+    SDL_SetWindowPosition(window_.get(), fitted.x + left, fitted.y + top);
+}
+
+void Window::setFullscreen(bool fullscreen) {
+    // The state asked for last, not SDL's idea of it, which follows the window manager late.
+    fullscreen_ = fullscreen;
+    SDL_Window* window = window_.get();
+    if (kiosk_) {
+        // No one acts on a fullscreen request: the window covers its display itself.
+        if (fullscreen) {
+            SDL_GetWindowPosition(window, &windowed_.x, &windowed_.y);
+            SDL_GetWindowSize(window, &windowed_.w, &windowed_.h);
+            SDL_Rect bounds;
+            if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &bounds) == 0) {
+                SDL_SetWindowPosition(window, bounds.x, bounds.y);
+                SDL_SetWindowSize(window, bounds.w, bounds.h);
+            }
+            SDL_RaiseWindow(window);
+        } else {
+            SDL_SetWindowSize(window, windowed_.w, windowed_.h);
+            SDL_SetWindowPosition(window, windowed_.x, windowed_.y);
+        }
+    } else {
+        if (fullscreen) wasMaximized_ = (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED) != 0;
+        SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        // Leaving fullscreen, SDL puts back the window's size, not its maximized state.
+        if (!fullscreen && wasMaximized_) SDL_MaximizeWindow(window);
+    }
+    setBypassCompositor(window, fullscreen);
     mustRedraw_ = true;
 }
 
-void Window::saveScreenshot(const Screen& screen) const {
+void Window::saveScreenshot(const Screen& screen) {
     // The 4:3 look at the largest whole scale the window shows, at least 1: 1280x960 in a
     // 1280x960 window.
     const int pictureHeight = surfaceScaler_ ? surfaceScaler_->scaler.picture().height : 0;
     const display::IndexedImage image = display::scaledImage(screen.pixels(), std::max(1, pictureHeight / 480));
+    // Said in the window's title too, for a user who started the viewer from a menu, without
+    // touching the program's pixels.
+    std::string said;
     try {
-        std::cout << app::saveScreenshot(image).string() << std::endl;
+        const std::string path = app::saveScreenshot(image).string();
+        std::cout << path << std::endl;
+        said = "schermata salvata in " + path;
     } catch (const ScreenshotError& error) {
         std::cerr << "calventirasto: impossibile salvare la schermata: " << error.what() << std::endl;
+        said = std::string("impossibile salvare la schermata: ") + error.what();
     }
+    SDL_SetWindowTitle(window_.get(), (std::string(title) + " - " + said).c_str());
+    titleUntil_ = std::chrono::steady_clock::now() + titleMessageTime;
+}
+
+int Window::waitForEvent(SDL_Event& event, int timeoutMs) {
+    // Wakes once to put the title back, and never again.
+    while (titleUntil_) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*titleUntil_ - std::chrono::steady_clock::now());
+        const int leftMs = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+        if (timeoutMs >= 0 && timeoutMs < leftMs) return SDL_WaitEventTimeout(&event, timeoutMs);
+        if (SDL_WaitEventTimeout(&event, leftMs) != 0) return 1;
+        SDL_SetWindowTitle(window_.get(), title);
+        titleUntil_.reset();
+        if (timeoutMs >= 0) timeoutMs -= leftMs;
+    }
+    // Without a timeout SDL sleeps in the X connection until something arrives: no wake-ups.
+    return timeoutMs < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeoutMs);
 }
 
 }  // namespace app

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "display/picture_scaler.h"
 #include "signal_watcher.h"
@@ -33,6 +34,12 @@ struct WindowClosed {};
 
 // There is no display to open a window on (or SDL found only one that shows nothing).
 class NoGraphicalSession : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The window is there, but no way of showing pixels in it works.
+class NoPresentation : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -83,8 +90,12 @@ private:
     SDL_Surface* stagingFor(const SDL_Surface& surface);
     void handle(const SDL_Event& event, KeyTextCollector& keyTexts, const display::Screen& screen);
     bool handleWindowKey(const SDL_KeyboardEvent& key, const display::Screen& screen);
-    void toggleFullscreen();
-    void saveScreenshot(const display::Screen& screen) const;
+    void setFullscreen(bool fullscreen);
+    // Made smaller where the frame the window manager put around the window leaves the usable area.
+    void fitFrame(const SDL_Rect& usable);
+    void saveScreenshot(const display::Screen& screen);
+    // SDL_WaitEvent(Timeout), putting the window's title back on time.
+    int waitForEvent(SDL_Event& event, int timeoutMs);
 
     SignalWatcher signals_;  // first: the signals are blocked before SDL could start a thread
     Video video_;
@@ -94,7 +105,18 @@ private:
     Uint32 signalEvent_ = static_cast<Uint32>(-1);  // the event type of the signal watcher's wake-up
     const display::Screen* shownScreen_ = nullptr;  // the screen as last presented, and its change count
     std::uint64_t shownChangeCount_ = 0;
+    std::vector<std::uint8_t> shownPixels_;  // its pixels then, to find what a key changed
+    const SDL_Surface* shownSurface_ = nullptr;  // the surface they went to; a new one is drawn whole
     bool mustRedraw_ = true;
+    bool allIconSizesSet_ = false;  // after the first frame, not to delay it
+    std::optional<std::chrono::steady_clock::time_point> titleUntil_;  // the title says what F12 did
+    bool fullscreen_ = false;
+    bool kiosk_ = false;              // no window manager: fullscreen is the window's own geometry
+    SDL_Rect windowed_{};             // where a kiosk's window was before fullscreen
+    bool wasMaximized_ = false;       // maximized before fullscreen, so maximized after it
+    bool rawFullscreenKeys_ = false;  // the fullscreen keys come from X's own events
+    bool fullscreenKeyDown_ = false;
+    bool usLetterPositions_ = false;  // the layout types no Latin letters: letters by their US keys
 };
 
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include "icon/dipper_icon.h"
 #include "display/palette.h"
+#include "window_x11.h"
 
 namespace app {
 
@@ -19,5 +20,7 @@ void setWindowIcon(SDL_Window* window, int size) {
     SDL_SetWindowIcon(window, surface);
     SDL_FreeSurface(surface);
 }
+
+void setAllIconSizes(SDL_Window* window) { setIconProperty(window, iconSizes, icon::drawDipperIcon); }
 
 }  // namespace app

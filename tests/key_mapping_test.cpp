@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -166,6 +168,84 @@ INSTANTIATE_TEST_SUITE_P(
         EventsCase{"text with no press (an input method)", {typed("\xC3\xA8!")}, {byte(138), "!"}},
         EventsCase{"only a modifier", {pressed(SDLK_LSHIFT), released(SDLK_LSHIFT)}, {}}),
     [](const testing::TestParamInfo<EventsCase>& test) { return test::identifier(test.param.what); });
+
+// The keys a layout puts at the US letter positions a to z.
+std::array<SDL_Keycode, 26> layout(std::u32string_view keys) {
+    std::array<SDL_Keycode, 26> codes{};
+    for (std::size_t i = 0; i < codes.size(); ++i) codes[i] = static_cast<SDL_Keycode>(keys[i]);
+    return codes;
+}
+
+TEST(Layout, LatinWhenMostLetterPositionsTypeLatinLetters) {
+    EXPECT_TRUE(app::typesLatinLetters(layout(U"abcdefghijklmnopqrstuvwxyz")));
+    EXPECT_TRUE(app::typesLatinLetters(layout(U"qbcdefghijk;,nopaestuvzxwy")));   // French
+    EXPECT_TRUE(app::typesLatinLetters(layout(U"axje.uidchtnmbrl'poygk,qf;")));    // Dvorak
+    EXPECT_FALSE(app::typesLatinLetters(layout(U"фисвуапршолдьтщзйкыегмцчня")));  // Russian
+    EXPECT_FALSE(app::typesLatinLetters(layout(U"αβψδεφγηιξκλμνοπ;ρστθωςχυζ")));  // Greek
+    // Exactly half is not most.
+    EXPECT_FALSE(app::typesLatinLetters(layout(U"abcdefghijklmфисвуапршолдь")));
+    EXPECT_TRUE(app::typesLatinLetters(layout(U"abcdefghijklmnфисвуапршолд")));
+}
+
+struct PositionCase {
+    SDL_Scancode scancode;
+    Uint16 modifiers;
+    std::string expected;
+};
+
+class UsLetter : public testing::TestWithParam<PositionCase> {};
+
+TEST_P(UsLetter, IsTheLetterAtTheKeysUsPositionInTheCaseOfShiftAndCapsLock) {
+    EXPECT_EQ(app::usLetterAt(GetParam().scancode, GetParam().modifiers), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UsLetter,
+    testing::Values(PositionCase{SDL_SCANCODE_A, KMOD_NONE, "a"}, PositionCase{SDL_SCANCODE_Z, KMOD_NONE, "z"},
+                    PositionCase{SDL_SCANCODE_Q, KMOD_LSHIFT, "Q"}, PositionCase{SDL_SCANCODE_V, KMOD_RSHIFT, "V"},
+                    PositionCase{SDL_SCANCODE_R, KMOD_CAPS, "R"},
+                    PositionCase{SDL_SCANCODE_N, KMOD_CAPS | KMOD_LSHIFT, "n"},
+                    PositionCase{SDL_SCANCODE_I, KMOD_NUM | KMOD_LCTRL, "i"},
+                    // Keys away from the letters keep what they type.
+                    PositionCase{SDL_SCANCODE_1, KMOD_NONE, ""}, PositionCase{SDL_SCANCODE_SEMICOLON, KMOD_NONE, ""},
+                    PositionCase{SDL_SCANCODE_SPACE, KMOD_NONE, ""}, PositionCase{SDL_SCANCODE_KP_8, KMOD_NONE, ""},
+                    PositionCase{SDL_SCANCODE_UP, KMOD_NONE, ""}),
+    [](const testing::TestParamInfo<PositionCase>& test) {
+        return test::identifier(std::string(SDL_GetScancodeName(test.param.scancode)) + "_" +
+                                std::to_string(test.param.modifiers));
+    });
+
+SDL_Event pressedAt(SDL_Scancode scancode, SDL_Keycode key, Uint16 modifiers = KMOD_NONE) {
+    SDL_Event event = pressed(key);
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.mod = modifiers;
+    return event;
+}
+
+TEST(WindowEventsOnANonLatinLayout, GiveUsLettersAndDropWhatTheLetterKeysType) {
+    const SDL_Keycode cyrillicShortI = 0x439;  // the key at Q on a Russian layout
+    app::KeyTextCollector collector(true);
+    collector.add(pressedAt(SDL_SCANCODE_Q, cyrillicShortI));
+    collector.add(typed("й"));
+    collector.add(pressedAt(SDL_SCANCODE_V, 0x43C, KMOD_LSHIFT));
+    collector.add(typed("М"));
+    collector.add(pressedAt(SDL_SCANCODE_Q, SDLK_SEMICOLON));  // Greek types ";" there
+    collector.add(typed(";"));
+    collector.add(pressedAt(SDL_SCANCODE_UP, SDLK_UP));
+    collector.add(pressedAt(SDL_SCANCODE_1, SDLK_1));
+    collector.add(typed("1"));
+    collector.add(typed("à"));  // text of no key press, from an input method
+    collector.add(pressedAt(SDL_SCANCODE_R, 0x440));  // the last event: a press whose text never came
+    EXPECT_EQ(collector.take(), (Texts{"q", "V", "q", extended(72), "1", byte(133), "r"}));
+
+    // The same keys on a Latin layout give what they type.
+    app::KeyTextCollector latin;
+    latin.add(pressedAt(SDL_SCANCODE_Q, SDLK_QUOTE));
+    latin.add(typed("'"));
+    latin.add(pressedAt(SDL_SCANCODE_A, SDLK_q));
+    latin.add(typed("q"));
+    EXPECT_EQ(latin.take(), (Texts{"'", "q"}));
+}
 
 // Every byte from 128 to 255 is reached by exactly one character, so the table has no gap
 // and no character listed twice.

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstddef>
 #include <cstring>
+#include <random>
 #include <vector>
 
+#include "display/changed_area.h"
 #include "display/screen.h"
 
 namespace {
@@ -98,6 +102,105 @@ TEST(PictureScaler, NegativeOrEmptySizesWriteNothing) {
         std::uint8_t guard = 0xEE;
         if (scaler.targetHeight() == 0) scaler.scale(screen, &guard, 0);
         EXPECT_EQ(guard, 0xEE);
+    }
+}
+
+// Patches of every shape, at the corners, the edges and inside: where one lands, and what a
+// window drawn whole before the patch needs redrawn to equal one drawn whole after it.
+struct Patch {
+    int x, y, width, height;
+};
+const Patch patches[] = {{0, 0, 1, 1},   {639, 349, 1, 1}, {319, 159, 66, 76}, {0, 0, 640, 350},
+                         {0, 200, 640, 1}, {400, 0, 1, 350}, {5, 7, 3, 2},     {638, 0, 2, 350}};
+
+std::vector<std::uint8_t> withPatch(std::vector<std::uint8_t> screen, const Patch& patch) {
+    for (int y = patch.y; y < patch.y + patch.height; ++y)
+        for (int x = patch.x; x < patch.x + patch.width; ++x) {
+            auto& pixel = screen[static_cast<std::size_t>(y) * Screen::width + x];
+            pixel = static_cast<std::uint8_t>((pixel + 5) % 16);
+        }
+    return screen;
+}
+
+TEST(ChangedArea, IsTheSmallestRectangleHoldingEveryChange) {
+    const std::vector<std::uint8_t> before = patternedScreen();
+    EXPECT_EQ(display::changedArea(before, before), (display::PictureRect{0, 0, 0, 0}));
+    for (const Patch& patch : patches) {
+        const display::PictureRect changed = display::changedArea(before, withPatch(before, patch));
+        EXPECT_EQ(changed, (display::PictureRect{patch.x, patch.y, patch.width, patch.height}))
+            << patch.x << "," << patch.y << " " << patch.width << "x" << patch.height;
+    }
+    // Two lone pixels far apart: the rectangle between them.
+    const auto both = withPatch(withPatch(before, {600, 10, 1, 1}), {20, 300, 1, 1});
+    EXPECT_EQ(display::changedArea(before, both), (display::PictureRect{20, 10, 581, 291}));
+}
+
+TEST(PictureScaler, RedrawingWhatChangedEqualsDrawingWhole) {
+    const std::vector<std::uint8_t> before = patternedScreen();
+    std::array<std::uint32_t, 16> colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = 0x01010101u * static_cast<std::uint32_t>(i + 1);
+    for (const Size size : sizes) {
+        const PictureScaler scaler(size.w, size.h);
+        const std::size_t pitch = static_cast<std::size_t>(size.w) * 4;
+        for (const Patch& patch : patches) {
+            const std::vector<std::uint8_t> after = withPatch(before, patch);
+            std::vector<std::byte> updated(pitch * static_cast<std::size_t>(size.h)), whole(updated.size());
+            scaler.scale(before, colours, updated.data(), pitch);
+            const display::PictureRect region = scaler.shownArea(display::changedArea(before, after));
+            scaler.scale(after, colours, updated.data(), pitch, region);
+            scaler.scale(after, colours, whole.data(), pitch);
+            ASSERT_EQ(std::memcmp(updated.data(), whole.data(), whole.size()), 0)
+                << size.w << "x" << size.h << " patch " << patch.x << "," << patch.y << " " << patch.width << "x"
+                << patch.height;
+            // And nothing outside the region is touched: written into zeros, only it is set.
+            std::vector<std::byte> alone(whole.size());
+            scaler.scale(after, colours, alone.data(), pitch, region);
+            for (int y = 0; y < size.h; ++y)
+                for (int x = 0; x < size.w; ++x) {
+                    const bool inside = x >= region.x && x < region.x + region.width && y >= region.y &&
+                                        y < region.y + region.height;
+                    std::uint32_t pixel;
+                    std::memcpy(&pixel, alone.data() + static_cast<std::size_t>(y) * pitch + x * 4u, 4);
+                    ASSERT_EQ(pixel != 0, inside) << size.w << "x" << size.h << " at " << x << "," << y;
+                }
+        }
+    }
+}
+
+TEST(PictureScaler, AnyRegionIsWrittenAsTheWholePictureHasIt) {
+    const std::vector<std::uint8_t> screen = patternedScreen();
+    std::array<std::uint32_t, 16> colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = 0x01010101u * static_cast<std::uint32_t>(i + 1);
+    const PictureScaler scaler(1280, 960);  // each screen row on two or three rows of the window
+    const std::size_t pitch = 1280 * 4;
+    std::vector<std::byte> whole(pitch * 960);
+    scaler.scale(screen, colours, whole.data(), pitch);
+    const display::PictureRect regions[] = {{10, 11, 50, 7}, {0, 0, 1280, 1}, {1279, 959, 1, 1}, {-5, -5, 20, 20},
+                                            {1270, 950, 40, 40}, {0, 1, 1280, 958}};
+    for (const display::PictureRect& region : regions) {
+        std::vector<std::byte> part(whole.size());
+        scaler.scale(screen, colours, part.data(), pitch, region);
+        for (int y = 0; y < 960; ++y)
+            for (int x = 0; x < 1280; ++x) {
+                const bool inside =
+                    x >= region.x && x < region.x + region.width && y >= region.y && y < region.y + region.height;
+                const std::size_t at = static_cast<std::size_t>(y) * pitch + x * 4u;
+                std::uint32_t got, want = 0;
+                std::memcpy(&got, part.data() + at, 4);
+                if (inside) std::memcpy(&want, whole.data() + at, 4);
+                ASSERT_EQ(got, want) << "region " << region.x << "," << region.y << " at " << x << "," << y;
+            }
+    }
+}
+
+TEST(PictureScaler, ShownAreaOfTheWholeScreenIsThePicture) {
+    for (const Size size : sizes) {
+        const PictureScaler scaler(size.w, size.h);
+        const display::PictureRect shown = scaler.shownArea({0, 0, Screen::width, Screen::height});
+        if (scaler.picture().width == 0 || scaler.picture().height == 0)
+            EXPECT_EQ(shown, (display::PictureRect{0, 0, 0, 0}));
+        else
+            EXPECT_EQ(shown, scaler.picture()) << size.w << "x" << size.h;
     }
 }
 

@@ -38,6 +38,7 @@ TEST(PicturesDirInUserDirs, ReadsTheLineInBothForms) {
 struct FakeSystem {
     std::map<std::string, std::string> environment;
     std::map<path, std::string> files;
+    std::optional<std::string> accountHome = std::nullopt;
 
     std::optional<path> picturesFolder() const {
         return app::picturesFolder({[this](const char* name) {
@@ -48,7 +49,8 @@ struct FakeSystem {
                                         const auto found = files.find(file);
                                         if (found == files.end()) return std::nullopt;
                                         return found->second;
-                                    }});
+                                    },
+                                    [this] { return accountHome; }});
     }
 };
 
@@ -80,6 +82,18 @@ TEST(PicturesFolder, IsUnknownWithoutAHome) {
     EXPECT_EQ(FakeSystem{}.picturesFolder(), std::nullopt);
     EXPECT_EQ((FakeSystem{{{"HOME", "relative"}}, {}}.picturesFolder()), std::nullopt);
     EXPECT_EQ((FakeSystem{{{"XDG_PICTURES_DIR", "/srv/foto"}}, {}}.picturesFolder()), path("/srv/foto"));
+}
+
+TEST(PicturesFolder, TakesTheAccountsHomeWhenHomeIsUnsetOrEmpty) {
+    FakeSystem system{{}, {}, "/home/ada"};
+    EXPECT_EQ(system.picturesFolder(), path("/home/ada/Pictures"));
+    system.files["/home/ada/.config/user-dirs.dirs"] = "XDG_PICTURES_DIR=\"$HOME/Immagini\"\n";
+    EXPECT_EQ(system.picturesFolder(), path("/home/ada/Immagini"));
+    system.environment["HOME"] = "";
+    EXPECT_EQ(system.picturesFolder(), path("/home/ada/Immagini"));
+    system.environment["HOME"] = "/home/bob";
+    EXPECT_EQ(system.picturesFolder(), path("/home/bob/Pictures")) << "HOME, when set, wins";
+    EXPECT_EQ((FakeSystem{{}, {}, "relative"}.picturesFolder()), std::nullopt);
 }
 
 TEST(ScreenshotFileName, IsTheDateAndTimeThenANumber) {

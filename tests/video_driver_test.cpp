@@ -40,4 +40,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, VideoDriver,
                                     (requested ? test::identifier(requested) : "unset");
                          });
 
+TEST(SurfaceAcceleration, ARendererOnlyWhereTheDriverHasNoFramebuffer) {
+    EXPECT_STREQ(app::surfaceAcceleration("wayland"), "opengles2");
+    EXPECT_STREQ(app::surfaceAcceleration("Wayland"), "opengles2");
+    EXPECT_STREQ(app::surfaceAcceleration("x11"), "0");
+    EXPECT_STREQ(app::surfaceAcceleration("offscreen"), "0");
+}
+
 }  // namespace

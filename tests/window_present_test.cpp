@@ -164,6 +164,7 @@ TEST_F(WindowPresent, KeepsItsOwnKeysFromTheProgram) {
     std::vector<std::filesystem::path> files(std::filesystem::directory_iterator(pictures), {});
     ASSERT_EQ(files.size(), 1u);
     EXPECT_TRUE(files[0].filename().string().starts_with("calventirasto-")) << files[0];
+    EXPECT_EQ(std::string(SDL_GetWindowTitle(sdlWindow())), "CALVENTIRASTO - schermata salvata in " + files[0].string());
     const imagefile::RgbImage saved = imagefile::readPng(files[0]);
     const int scale = std::max(1, SDL_GetWindowSurface(sdlWindow())->h / 480);
     const display::IndexedImage expected = display::scaledImage(screen.pixels(), scale);
@@ -171,6 +172,20 @@ TEST_F(WindowPresent, KeepsItsOwnKeysFromTheProgram) {
     ASSERT_EQ(saved.height, expected.height);
     EXPECT_TRUE(test::samePixels(test::rgbPixels(expected.pixels), saved.pixels, expected.width));
     unsetenv("XDG_PICTURES_DIR");
+}
+
+TEST_F(WindowPresent, TwoFullscreenKeysInOneWaitEndWhereTheyStarted) {
+    const Screen screen = drawnScreen();
+    idleOnce(screen);
+    pushKey(SDLK_F11);
+    pushKey(SDLK_F11);
+    idleOnce(screen);
+    EXPECT_EQ(SDL_GetWindowFlags(sdlWindow()) & SDL_WINDOW_FULLSCREEN, 0u);
+    pushKey(SDLK_F11);
+    pushKey(SDLK_F11);
+    pushKey(SDLK_F11);
+    idleOnce(screen);
+    EXPECT_NE(SDL_GetWindowFlags(sdlWindow()) & SDL_WINDOW_FULLSCREEN, 0u);
 }
 
 TEST(WindowOptions, StartFullscreenWhenAsked) {

@@ -6,15 +6,34 @@ namespace {
 
 using app::Size;
 
-TEST(InitialWindowSize, IsTwelveEightyByNineSixtyWhenItFits) {
-    EXPECT_EQ(app::initialWindowSize(1280, 960), (Size{1280, 960}));
-    EXPECT_EQ(app::initialWindowSize(3840, 2160), (Size{1280, 960}));
+struct SizeCase {
+    Size usable, frame, expected;
+};
+
+class InitialWindowSize : public testing::TestWithParam<SizeCase> {};
+
+TEST_P(InitialWindowSize, FitsTheUsableAreaWithItsFrameAtFourByThree) {
+    const SizeCase& c = GetParam();
+    EXPECT_EQ(app::initialWindowSize(c.usable, c.frame), c.expected)
+        << c.usable.w << "x" << c.usable.h << " with a frame of " << c.frame.w << "x" << c.frame.h;
 }
 
-TEST(InitialWindowSize, ShrinksToTheLargestFourByThreeThatFitsASmallerDesktop) {
-    EXPECT_EQ(app::initialWindowSize(1366, 740), (Size{986, 740}));
-    EXPECT_EQ(app::initialWindowSize(1280, 959), (Size{1278, 959}));
-    EXPECT_EQ(app::initialWindowSize(1024, 1200), (Size{1024, 768}));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InitialWindowSize,
+    testing::Values(
+        // 1280x960 wherever it fits, frame included.
+        SizeCase{{1280, 960}, {0, 0}, {1280, 960}}, SizeCase{{1600, 1200}, {2, 25}, {1280, 960}},
+        SizeCase{{1920, 1050}, {2, 25}, {1280, 960}},
+        // Larger screens: two thirds of the usable height, a multiple of 3.
+        SizeCase{{3840, 2160}, {2, 25}, {1920, 1440}}, SizeCase{{2560, 1410}, {2, 25}, {1280, 960}},
+        SizeCase{{2560, 1600}, {0, 0}, {1420, 1065}}, SizeCase{{5120, 2880}, {4, 60}, {2560, 1920}},
+        // Smaller ones: the largest 4:3 that fits with the frame (openbox's 2x25 at 1024x768).
+        SizeCase{{1024, 768}, {2, 25}, {990, 743}}, SizeCase{{1366, 768}, {2, 25}, {990, 743}},
+        SizeCase{{1366, 740}, {0, 0}, {986, 740}}, SizeCase{{1280, 959}, {0, 0}, {1278, 959}},
+        SizeCase{{1024, 1200}, {0, 0}, {1024, 768}}, SizeCase{{1282, 985}, {2, 25}, {1280, 960}},
+        SizeCase{{1281, 985}, {2, 25}, {1279, 959}},
+        // Never below 640x480, even where that does not fit.
+        SizeCase{{640, 480}, {2, 25}, {640, 480}}, SizeCase{{320, 200}, {0, 0}, {640, 480}},
+        SizeCase{{0, 0}, {0, 0}, {640, 480}}, SizeCase{{10, 10}, {40, 40}, {640, 480}}));
 
 }  // namespace

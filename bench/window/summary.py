@@ -26,8 +26,8 @@ def main():
         ("shared libraries mapped", "libraries", "", None),
         ("libGL, libLLVM or a DRI driver mapped", "gl_mapped", "none", lambda o, b: o == 0),
         ("wake-ups a second while waiting", "wakeups_per_s", "< 1", lambda o, b: o < 1),
-        ("CPU, Right held in the editor at 1280x960 (% of a core)", "held_key_cpu", "< 8", lambda o, b: o < 8),
-        ("key to screen (ms)", "key_latency_ms", "", None),
+        ("CPU, Right held in the editor at 1280x960 (% of a core)", "held_key_cpu", "<= 1.3x", lambda o, b: o <= 1.3 * b),
+        ("key to screen (ms)", "key_latency_ms", "<= 1.2x", lambda o, b: o <= 1.2 * b),
     ]
     missed = 0
     print("Medians of %d interleaved rounds under Xvfb, 1280x960 windows:\n" % count)

@@ -28,12 +28,21 @@ public:
 
     // The same picture as 32-bit pixels, rows `pitch` bytes apart (a multiple of 4): colour i is
     // written as colours[i], already in the target's pixel format; the bars are colours[0].
+    // With a `region` of the target, only the pixels inside it are written.
     void scale(std::span<const std::uint8_t> screen, const std::array<std::uint32_t, 16>& colours, std::byte* target,
                std::size_t pitch) const;
+    void scale(std::span<const std::uint8_t> screen, const std::array<std::uint32_t, 16>& colours, std::byte* target,
+               std::size_t pitch, const PictureRect& region) const;
+
+    // The rectangle of the target whose pixels show screen pixels inside `area` (a rectangle of
+    // the screen): what must be drawn again when only `area` changed. Empty (0 x 0) when the
+    // target shows none of it.
+    PictureRect shownArea(const PictureRect& area) const;
 
 private:
     template <typename Pixel, typename ColourOf>
-    void scaleInto(std::span<const std::uint8_t> screen, std::byte* target, std::size_t pitch, ColourOf colourOf) const;
+    void scaleInto(std::span<const std::uint8_t> screen, std::byte* target, std::size_t pitch, ColourOf colourOf,
+                   const PictureRect& region) const;
 
     int width_, height_;
     PictureRect picture_;

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Runs the end-to-end tests in a real window under Xvfb (and openbox); installs what they need
+# Runs the end-to-end tests in a real window under Xvfb (openbox, and weston for Wayland); installs what they need
 # when root. BUILD_DIR picks the build, e.g. build-sanitize for the sanitizer build.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-scripts/setup-debian.sh xvfb xdotool imagemagick python3-xlib openbox
+scripts/setup-debian.sh xvfb xdotool imagemagick python3-xlib openbox x11-xkb-utils weston libdecor-0-plugin-1-cairo \
+  libegl1 libgles2 libegl-mesa0 libgl1-mesa-dri
 build=${BUILD_DIR:-build}
 cmake -S . -B "$build" >/dev/null
 cmake --build "$build" -j"$(nproc)" --target calventirasto calventirasto-snapshot calventirasto_icons >/dev/null
 # The system python, where Debian's python3-xlib lives.
 exec timeout 900 /usr/bin/python3 tests/e2e/window_test.py "$build/app/calventirasto" \
-  "$build/tools/snapshot/calventirasto-snapshot" "$build/tools/icon/hicolor/64x64/apps/calventirasto.png"
+  "$build/tools/snapshot/calventirasto-snapshot" "$build/tools/icon/hicolor"

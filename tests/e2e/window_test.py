@@ -9,7 +9,7 @@ ends (Q, closing the window from every screen and at once, another program destr
 X server, signals, no display), a broken GL driver, what waiting costs, and under openbox the
 window's habits: fullscreen keys, minimum size, icon and F12 screenshots.
 
-Usage: window_test.py VIEWER SNAPSHOT_TOOL ICON_PNG
+Usage: window_test.py VIEWER SNAPSHOT_TOOL ICON_DIR   (E2E_ONLY=WORDS runs only the checks named so)
 """
 
 import os
@@ -20,7 +20,8 @@ import sys
 import tempfile
 import time
 
-from Xlib import X, display as xdisplay, protocol
+from Xlib import X, XK, display as xdisplay, protocol
+from Xlib.ext import xtest
 
 WIDTH, HEIGHT = 640, 350
 WINDOW_TITLE = "CALVENTIRASTO"
@@ -53,11 +54,11 @@ class Failure(Exception):
 SCREEN_SIZE = (1600, 1200)
 
 
-def start_xvfb():
+def start_xvfb(size=SCREEN_SIZE):
     """An Xvfb server of its own: the process and its display name."""
     read_fd, write_fd = os.pipe()
     xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % SCREEN_SIZE, "-nolisten", "tcp"],
+        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % size, "-nolisten", "tcp"],
         pass_fds=[write_fd], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_fd)
     with os.fdopen(read_fd) as f:
@@ -71,9 +72,9 @@ class Session:
     """One Xvfb server, with openbox on it when asked, and the processes started on it, all
     ended by pid."""
 
-    def __init__(self, viewer, snapshot_tool, work, window_manager=False):
+    def __init__(self, viewer, snapshot_tool, work, window_manager=False, size=SCREEN_SIZE):
         self.viewer, self.snapshot_tool, self.work = viewer, snapshot_tool, work
-        self.xvfb, name = start_xvfb()
+        self.xvfb, name = start_xvfb(size)
         self.env = dict(os.environ, DISPLAY=name)
         self.env.pop("SDL_VIDEODRIVER", None)
         self.x = xdisplay.Display(name)
@@ -178,9 +179,21 @@ class Session:
         w = self.x.create_resource_object("window", int(window))
         return w.get_full_property(self.x.intern_atom(name), X.AnyPropertyType)
 
+    def title(self, window):
+        name = self.property(window, "_NET_WM_NAME")
+        return name.value.decode() if name is not None else ""
+
     def is_fullscreen(self, window):
         state = self.property(window, "_NET_WM_STATE")
         return state is not None and self.x.intern_atom("_NET_WM_STATE_FULLSCREEN") in state.value
+
+    def change_state(self, window, action, atoms):
+        """Asks the window manager to add (1) or remove (0) window states, as a pager does."""
+        w = self.x.create_resource_object("window", int(window))
+        event = protocol.event.ClientMessage(window=w, client_type=self.x.intern_atom("_NET_WM_STATE"),
+                                             data=(32, [action, atoms[0], atoms[1] if len(atoms) > 1 else 0, 2, 0]))
+        self.x.screen().root.send_event(event, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+        self.x.flush()
 
     def close_window(self, window):
         """Sends the delete request a window manager sends."""
@@ -498,24 +511,37 @@ def check_minimum_size(session):
     wait_exit(process, 5)
 
 
-def check_icon(session, icon_png):
-    """_NET_WM_ICON holds the generated icon, pixel for pixel."""
+ICON_SIZES = [16, 32, 48, 64, 128, 256]
+
+
+def check_icon(session, icons):
+    """_NET_WM_ICON holds every installed size of the generated icon, pixel for pixel."""
     process, window, _ = session.start_viewer()
-    icon = session.property(window, "_NET_WM_ICON")
+    # Every size follows the first frame.
+    total = sum(2 + size * size for size in ICON_SIZES)
+    icon = wait_for(lambda: (lambda p: p if p is not None and len(p.value) == total else None)(
+        session.property(window, "_NET_WM_ICON")), 5, "every icon size")
     session.close_window(window)
     wait_exit(process, 5)
     if icon is None or len(icon.value) < 2:
         raise Failure("no _NET_WM_ICON")
-    w, h = icon.value[0], icon.value[1]
-    expected = rgb_bytes(icon_png)
-    if len(expected) != 3 * w * h:
-        raise Failure("the icon is %dx%d, the generated one %d pixels" % (w, h, len(expected) // 3))
-    argb = icon.value[2:2 + w * h]
-    if any(p >> 24 != 0xFF for p in argb):
-        raise Failure("the icon is not opaque")
-    got = b"".join(bytes(((p >> 16) & 255, (p >> 8) & 255, p & 255)) for p in argb)
-    if got != expected:
-        raise Failure("%d icon pixels differ from %s" % (differing_pixels(got, expected), icon_png))
+    values, at, sizes = icon.value, 0, []
+    while at + 2 <= len(values):
+        w, h = values[at], values[at + 1]
+        argb = values[at + 2:at + 2 + w * h]
+        at += 2 + w * h
+        sizes.append(w)
+        icon_png = os.path.join(icons, "%dx%d" % (w, h), "apps", "calventirasto.png")
+        if w != h or not os.path.exists(icon_png):
+            raise Failure("an icon of %dx%d, which the package does not install" % (w, h))
+        if any(p >> 24 != 0xFF for p in argb):
+            raise Failure("the %dx%d icon is not opaque" % (w, h))
+        got = b"".join(bytes(((p >> 16) & 255, (p >> 8) & 255, p & 255)) for p in argb)
+        expected = rgb_bytes(icon_png)
+        if got != expected:
+            raise Failure("%d icon pixels differ from %s" % (differing_pixels(got, expected), icon_png))
+    if sorted(sizes) != ICON_SIZES:
+        raise Failure("icon sizes %s, not %s" % (sizes, ICON_SIZES))
 
 
 def check_screenshot_key(session):
@@ -532,6 +558,9 @@ def check_screenshot_key(session):
                          standard_output(process).splitlines(), 5, "the screenshot's path")
     if len(set(paths)) != 2 or any(os.path.dirname(p) != pictures for p in paths):
         raise Failure("screenshots %r, not two files in %s" % (paths, pictures))
+    # The title says it too, for a few seconds.
+    wait_for(lambda: paths[-1] in session.title(window), 5, "the title to name " + paths[-1])
+    wait_for(lambda: session.title(window) == WINDOW_TITLE, 10, "the title back")
     _, h = session.geometry(window)
     scale = max(1, letterbox(*session.geometry(window))[3] // 480)
     expected = session.snapshot(script, "--scale", str(scale))
@@ -548,15 +577,71 @@ def check_screenshot_key(session):
     lines = wait_for(lambda: error_output(process).splitlines(), 5, "the error line")
     if len(lines) != 1 or not lines[0].startswith("calventirasto: "):
         raise Failure("the failed screenshot said %r" % lines)
+    wait_for(lambda: session.title(window) == WINDOW_TITLE + " - " + lines[0][len("calventirasto: "):], 5,
+             "the title to say why")
     session.type_keys(window, "R")
     wait_for(lambda: session.capture(window) == session.snapshot("R"), 5, "the program going on")
     session.close_window(window)
     wait_exit(process, 5)
 
 
+# Layouts, the raw key positions (X key codes of a US keyboard) pressed, the key script they
+# must amount to, and the position of the layout's Q. Non-Latin layouts give the US letters of
+# the positions; Latin ones the letters they type, whatever their position: Dvorak's apostrophe
+# at Q and its p at R do nothing, and its R is at O.
+LAYOUT_CASES = [
+    ("ru", [27, 57], "R N", 24),
+    ("gr", [27, 57], "R N", 24),  # Greek types ";" at Q
+    ("dvorak", [24, 27, 32], "R", 53),
+    ("fr", [27, 57], "R N", 38),
+    ("de", [29, 27], "R", 24),  # z at Y, no menu letter
+]
+
+
+def press_keycodes(session, keycodes):
+    """Presses and releases keys by position, through XTest, to the window with the focus."""
+    for code in keycodes:
+        xtest.fake_input(session.x, X.KeyPress, code)
+        xtest.fake_input(session.x, X.KeyRelease, code)
+        session.x.sync()
+
+
+def check_layouts(session):
+    try:
+        for layout, keycodes, script, quit_keycode in LAYOUT_CASES:
+            session.run("setxkbmap", layout)
+            process, window, _ = session.start_viewer()
+            session.run("xdotool", "windowfocus", "--sync", window)
+            press_keycodes(session, keycodes)
+            expected = session.snapshot(script)
+            wait_for(lambda: session.capture(window) == expected, 5, "%s: the screen of %r" % (layout, script))
+            press_keycodes(session, [quit_keycode])
+            status = wait_exit(process, 3)
+            if status != 0:
+                raise Failure("%s: Q gave status %s: %s" % (layout, status, error_output(process)))
+        # A layout switched while the viewer runs: the key at N types b on Dvorak, and after the
+        # switch to Russian gives N.
+        session.run("setxkbmap", "dvorak")
+        process, window, _ = session.start_viewer()
+        session.run("xdotool", "windowfocus", "--sync", window)
+        session.run("setxkbmap", "ru")
+        press_keycodes(session, [57])
+        expected = session.snapshot("N")
+        wait_for(lambda: session.capture(window) == expected, 5, "dvorak then ru: the screen of N")
+        press_keycodes(session, [24])
+        if wait_exit(process, 3) != 0:
+            raise Failure("dvorak then ru: Q gave status %s" % process.returncode)
+    finally:
+        session.run("setxkbmap", "us")
+
+
 def run_checks(checks):
+    """Runs the checks, or with E2E_ONLY set only those whose names contain it."""
     passed = failed = 0
+    only = os.environ.get("E2E_ONLY", "")
     for name, check in checks:
+        if only not in name:
+            continue
         try:
             check()
             passed += 1
@@ -606,6 +691,84 @@ def check_start_keys(session):
         raise Failure("closing gave status %s: %s" % (process.returncode, error_output(process)))
 
 
+def check_kiosk_fullscreen(session):
+    """With no window manager --fullscreen and F11 cover the screen, the whole picture in it;
+    F11 again gives the window back."""
+    process = session.launch(args=["--fullscreen", "--keys", "R"])
+    window = find_window(session, process)
+    wait_for(lambda: session.geometry(window) == SCREEN_SIZE, 10, "--fullscreen to cover the screen")
+    expect_whole_window(session, window, "R")
+    session.run("xdotool", "windowfocus", "--sync", window)
+    session.type_keys(window, "F11", focused=True)
+    wait_for(lambda: session.geometry(window) != SCREEN_SIZE, 10, "the window back after F11")
+    windowed = session.geometry(window)
+    session.type_keys(window, "F11", focused=True)
+    wait_for(lambda: session.geometry(window) == SCREEN_SIZE, 10, "F11 to cover the screen")
+    expect_whole_window(session, window, "R")
+    session.type_keys(window, "F11", focused=True)
+    wait_for(lambda: session.geometry(window) == windowed, 10, "the same window back")
+    session.close_window(window)
+    wait_exit(process, 5)
+
+
+def bypasses_compositor(session, window):
+    bypass = session.property(window, "_NET_WM_BYPASS_COMPOSITOR")
+    return bypass is not None and list(bypass.value) == [1]
+
+
+def check_fullscreen_round_trips(session):
+    """Maximized comes back maximized; two F11 at once end where they started; the compositor
+    is bypassed only while fullscreen."""
+    process, window, _ = session.start_viewer()
+    maximized = [session.x.intern_atom("_NET_WM_STATE_MAXIMIZED_" + axis) for axis in ("VERT", "HORZ")]
+
+    def is_maximized():
+        state = session.property(window, "_NET_WM_STATE")
+        return state is not None and all(atom in state.value for atom in maximized)
+
+    if bypasses_compositor(session, window):
+        raise Failure("the window bypasses the compositor")
+    session.run("xdotool", "windowfocus", "--sync", window)
+    session.change_state(window, 1, maximized)
+    wait_for(is_maximized, 5, "the window maximized")
+    size = wait_for(lambda: session.geometry(window) if is_maximized() else None, 5, "the maximized size")
+    session.type_keys(window, "F11", focused=True)
+    wait_for(lambda: session.is_fullscreen(window) and session.geometry(window) == SCREEN_SIZE, 5, "fullscreen")
+    if not bypasses_compositor(session, window):
+        raise Failure("fullscreen does not bypass the compositor")
+    session.type_keys(window, "F11", focused=True)
+    wait_for(lambda: not session.is_fullscreen(window) and is_maximized() and session.geometry(window) == size, 5,
+             "the window maximized again")
+    if bypasses_compositor(session, window):
+        raise Failure("back from fullscreen, the window still bypasses the compositor")
+    for attempt in range(6):
+        session.run("xdotool", "key", "--delay", "0", "F11", "F11")
+        # A third press shows when both were taken: fullscreen only if the pair ended windowed.
+        session.type_keys(window, "F11", focused=True)
+        wait_for(lambda: session.is_fullscreen(window), 5, "attempt %d: fullscreen after three F11" % attempt)
+        session.type_keys(window, "F11", focused=True)
+        wait_for(lambda: not session.is_fullscreen(window) and session.geometry(window) == size, 5,
+                 "attempt %d: the window back" % attempt)
+    session.close_window(window)
+    wait_exit(process, 5)
+
+
+def check_screen_saver(session):
+    """The X screen saver starts while the viewer waits for keys."""
+    from Xlib.ext import screensaver
+    process, window, _ = session.start_viewer()
+    session.x.set_screen_saver(1, 1, X.DefaultBlanking, X.DefaultExposures)
+    try:
+        wait_for(lambda: session.x.screen().root.screensaver_query_info().state == screensaver.StateOn,
+                 10, "the screen saver")
+    finally:
+        session.x.set_screen_saver(0, 0, X.DefaultBlanking, X.DefaultExposures)
+        session.x.force_screen_saver(X.ScreenSaverReset)
+        session.x.sync()
+    session.close_window(window)
+    wait_exit(process, 5)
+
+
 def check_start_fullscreen(session):
     """--fullscreen covers the screen, the picture letterboxed in it."""
     process = session.launch(args=["--fullscreen", "--keys", "R"])
@@ -616,8 +779,178 @@ def check_start_fullscreen(session):
     wait_exit(process, 5)
 
 
+WESTON_OUTPUT = (1024, 768)
+POINTER_BOX = 32
+
+
+class WestonSession:
+    """A Wayland compositor (weston, drawing with pixman into a window of its own Xvfb), and the
+    viewer started on it with no X display at all. Keys go in through the X server's XTest."""
+
+    def __init__(self, viewer, snapshot_tool, work):
+        self.viewer, self.snapshot_tool, self.work = viewer, snapshot_tool, work
+        self.xvfb, name = start_xvfb()
+        self.x = xdisplay.Display(name)
+        runtime = tempfile.mkdtemp(dir=work)
+        socket = "calventirasto-e2e"
+        env = dict(os.environ, DISPLAY=name, XDG_RUNTIME_DIR=runtime)
+        self.weston = subprocess.Popen(
+            ["weston", "--backend=x11-backend.so", "--use-pixman", "--socket=" + socket, "--idle-time=0",
+             "--width=%d" % WESTON_OUTPUT[0], "--height=%d" % WESTON_OUTPUT[1]],
+            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.output = wait_for(self.weston_window, 20, "weston's output window")
+        wait_for(lambda: os.path.exists(os.path.join(runtime, socket)), 20, "weston's socket")
+        self.x_env = env
+        self.env = {k: v for k, v in env.items() if k not in ("DISPLAY", "SDL_VIDEODRIVER")}
+        self.env["WAYLAND_DISPLAY"] = socket
+        # In the sanitizer build: Mesa's EGL, libdecor and fontconfig keep allocations to the end,
+        # some in libraries already unloaded (so no suppression can name them); memory errors
+        # are still caught, and leaks are checked on X11.
+        self.env["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"]))
+
+    def weston_window(self):
+        children = self.x.screen().root.query_tree().children
+        return children[0].id if children else None
+
+    def close(self):
+        if self.weston.poll() is None:
+            self.weston.kill()
+        self.weston.wait()
+        self.x.close()
+        self.xvfb.terminate()
+        self.xvfb.wait()
+
+    def launch(self, args=(), extra_env=None):
+        out, err = tempfile.TemporaryFile(dir=self.work), tempfile.TemporaryFile(dir=self.work)
+        process = subprocess.Popen([self.viewer, *args], env=dict(self.env, **(extra_env or {})),
+                                   stdin=subprocess.DEVNULL, stdout=out, stderr=err)
+        process.out_file, process.err_file = out, err
+        return process
+
+    def capture(self):
+        """The whole output of the compositor, what a user of that desktop sees, but the pointer."""
+        png = os.path.join(self.work, "output.png")
+        subprocess.run(["import", "-window", str(self.output), png], env=self.x_env, check=True,
+                       capture_output=True, timeout=20)
+        return self.without_pointer(rgb_bytes(png))
+
+    def snapshot(self, script, size):
+        return self.without_pointer(Session.snapshot(self, script, "--window", "%dx%d" % size))
+
+    def without_pointer(self, rgb):
+        """The picture with the corners that weston draws its pointer in blacked out: the pointer
+        is kept in the output's bottom right corner, or at the top left before weston has seen
+        it move; no screen of this test has anything there."""
+        w, h = WESTON_OUTPUT
+        out = bytearray(rgb)
+        for y in range(POINTER_BOX):
+            out[3 * y * w:3 * (y * w + POINTER_BOX)] = bytes(3 * POINTER_BOX)
+        for y in range(h - POINTER_BOX, h):
+            out[3 * (y * w + w - POINTER_BOX):3 * (y + 1) * w] = bytes(3 * POINTER_BOX)
+        return bytes(out)
+
+    def park_pointer(self):
+        """Moves the pointer into the corner: by two steps, so that weston sees a motion even when
+        it is there already, but has not taken the earlier one (while starting up)."""
+        w, h = WESTON_OUTPUT
+        for x, y in ((w - 2, h - 2), (w - 1, h - 1)):
+            subprocess.run(["xdotool", "mousemove", str(x), str(y)], env=self.x_env, check=True, timeout=20)
+
+    def shows(self, expected):
+        self.park_pointer()
+        return self.capture() == expected
+
+    def press(self, key):
+        """A key pressed and released on the X server, which weston hands to the focused client."""
+        codes = [self.x.keysym_to_keycode(XK.string_to_keysym(name)) for name in key.split("+")]
+        for code in codes:
+            xtest.fake_input(self.x, X.KeyPress, code)
+        for code in reversed(codes):
+            xtest.fake_input(self.x, X.KeyRelease, code)
+        self.x.sync()
+
+
+def check_wayland(session):
+    """Started with only a Wayland display: the snapshot tool's picture fullscreen, keys, F11 to
+    a window and back, F12, Q with status 0."""
+    process = session.launch(["--fullscreen"], {"XDG_PICTURES_DIR": os.path.join(session.work, "wayland pictures")})
+    try:
+        expected = session.snapshot("", WESTON_OUTPUT)
+        try:
+            wait_for(lambda: session.shows(expected), 20, "the first frame covering the output")
+        except Failure:
+            raise Failure("no first frame; status %s, stderr %r" % (process.poll(), error_output(process)))
+        session.press("r")
+        session.press("shift+n")
+        expected = session.snapshot("R N", WESTON_OUTPUT)
+        wait_for(lambda: session.shows(expected), 10, "the screen of R N")
+        session.press("F11")
+        wait_for(lambda: session.capture() != expected, 10, "a window after F11")
+        session.press("F11")
+        wait_for(lambda: session.shows(expected), 10, "fullscreen again after F11")
+        session.press("F12")
+        wait_for(lambda: standard_output(process), 10, "F12's picture")
+        path = standard_output(process)
+        # The output is 768 pixels high: the largest whole scale is 1.
+        if rgb_bytes(path) != Session.snapshot(session, "R N", "--scale", "1"):
+            raise Failure("F12's picture %s differs from the snapshot tool's" % path)
+        session.press("q")
+        status = wait_exit(process, 5)
+        if status != 0:
+            raise Failure("Q gave status %s: %s" % (status, error_output(process)))
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+
+
+def check_wayland_without_presenting(session):
+    """With the window surface refused, one line and status 1, never a process running unseen."""
+    process = session.launch(extra_env={"SDL_FRAMEBUFFER_ACCELERATION": "0"})
+    status = wait_exit(process, 10)
+    lines = error_output(process).splitlines()
+    if status != 1 or len(lines) != 1 or not lines[0].startswith("calventirasto: "):
+        raise Failure("status %s, stderr %r" % (status, lines))
+
+
+def frame_rect(session, window):
+    """The window's frame as the window manager put it: its top level below the root."""
+    w = session.x.create_resource_object("window", int(window))
+    root = session.x.screen().root
+    while True:
+        parent = w.query_tree().parent
+        if parent == root:
+            break
+        w = parent
+    g = w.get_geometry()
+    return g.x, g.y, g.width, g.height
+
+
+# Screens, and the window's inside expected on them under openbox.
+START_SIZE_CASES = [((1024, 768), None), ((1366, 768), None), ((3840, 2160), (1920, 1440)), ((1600, 1200), (1280, 960))]
+
+
+def check_start_sizes(viewer, snapshot_tool, work):
+    """The first window and its frame inside the screen, 4:3; larger on a large screen."""
+    for screen, inside in START_SIZE_CASES:
+        session = Session(viewer, snapshot_tool, work, window_manager=True, size=screen)
+        try:
+            process = session.launch()
+            window = find_window(session, process)
+            size = wait_for(lambda: session.geometry(window), 5, "the window's size")
+            x, y, w, h = wait_for(lambda: frame_rect(session, window), 5, "the frame")
+            if x < 0 or y < 0 or x + w > screen[0] or y + h > screen[1]:
+                raise Failure("on %dx%d the frame is %dx%d at %d,%d" % (screen + (w, h, x, y)))
+            if inside and size != inside or abs(3 * size[0] - 4 * size[1]) > 4:
+                raise Failure("on %dx%d the window is %dx%d" % (screen + size))
+            session.close_window(window)
+            wait_exit(process, 5)
+        finally:
+            session.close()
+
+
 def main():
-    viewer, snapshot_tool, icon_png = (os.path.abspath(p) for p in sys.argv[1:4])
+    viewer, snapshot_tool, icons = (os.path.abspath(p) for p in sys.argv[1:4])
     work = tempfile.mkdtemp(prefix="calventirasto-e2e-")
     figures = {}
     broken_gl = {"LIBGL_DRIVERS_PATH": "/nonexistent", "LIBGL_ALWAYS_INDIRECT": "1"}
@@ -637,6 +970,9 @@ def main():
             ("SIGINT, SIGTERM, SIGHUP end with 130, 143, 129", lambda: check_signals(session)),
             ("a lost X server: one line and a failure status within 3 s", lambda: check_lost_x_server(session)),
             ("no display: one line and status 1", lambda: check_no_display(session)),
+            ("letters by position on non-Latin layouts, as typed on Latin ones", lambda: check_layouts(session)),
+            ("no window manager: --fullscreen and F11 cover the screen", lambda: check_kiosk_fullscreen(session)),
+            ("the screen saver starts while the viewer waits", lambda: check_screen_saver(session)),
             ("idle cost and start-up", lambda: measure_idle(session, figures)),
             ("no wake-ups while waiting", lambda: check_wake_ups(session, figures)),
         ]
@@ -650,7 +986,9 @@ def main():
                 ("openbox: F11 and Alt+Enter toggle fullscreen, unseen by the program",
                  lambda: check_fullscreen_keys(managed)),
                 ("openbox: never smaller than 640x480", lambda: check_minimum_size(managed)),
-                ("openbox: the window's icon is the generated one", lambda: check_icon(managed, icon_png)),
+                ("openbox: maximized after F11 F11, quick pairs of F11 undone, bypass only fullscreen",
+                 lambda: check_fullscreen_round_trips(managed)),
+                ("openbox: the window's icon is the generated one in every size", lambda: check_icon(managed, icons)),
                 ("openbox: F12 saves the snapshot tool's picture", lambda: check_screenshot_key(managed)),
                 ("openbox: --keys and --keys-file - start on that view, then the keyboard goes on",
                  lambda: check_start_keys(managed)),
@@ -659,6 +997,19 @@ def main():
             ])
         finally:
             managed.close()
+        passed, failed = passed + more[0], failed + more[1]
+        passed, failed = [a + b for a, b in zip((passed, failed), run_checks([
+            ("openbox: the first window and its frame fit the screen, larger on large ones",
+             lambda: check_start_sizes(viewer, snapshot_tool, work))]))]
+        wayland = WestonSession(viewer, snapshot_tool, work)
+        try:
+            more = run_checks([
+                ("wayland: the snapshot's picture, keys, F11, F12 and Q", lambda: check_wayland(wayland)),
+                ("wayland: no way to present is one line and status 1",
+                 lambda: check_wayland_without_presenting(wayland)),
+            ])
+        finally:
+            wayland.close()
         passed, failed = passed + more[0], failed + more[1]
     finally:
         shutil.rmtree(work, ignore_errors=True)

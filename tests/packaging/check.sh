@@ -139,7 +139,8 @@ else
   fail "computed Depends names libsdl2 and libpng" "$depends"
 fi
 field_problems=()
-for field in "Package: calventirasto" "Version: $version" "Section: science"; do
+for field in "Package: calventirasto" "Version: $version" "Section: science" \
+  "Recommends: libdecor-0-plugin-1-cairo, libegl1, libgles2"; do
   grep -qxF " $field" <<<"$info" || field_problems+=("missing $field")
 done
 grep -qE '^ Maintainer: .+ <[^@ ]+@[^@ ]+>$' <<<"$info" || field_problems+=("no maintainer line")

@@ -1,0 +1,93 @@
+#include "window_x11.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <vector>
+
+#include "display/palette.h"
+
+namespace app {
+
+namespace {
+
+struct X11Window {
+    Display* display;
+    ::Window window;
+};
+
+std::optional<X11Window> x11Window(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return std::nullopt;
+    return X11Window{info.info.x11.display, info.info.x11.window};
+}
+
+Atom atom(Display* display, const char* name) { return XInternAtom(display, name, False); }
+
+}  // namespace
+
+bool hasWindowManager(SDL_Window* window) {
+    const std::optional<X11Window> x = x11Window(window);
+    if (!x) return true;
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(x->display, DefaultRootWindow(x->display), atom(x->display, "_NET_SUPPORTING_WM_CHECK"),
+                                          0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+                       data != nullptr && count == 1;
+    if (data != nullptr) XFree(data);
+    return found;
+}
+
+void setBypassCompositor(SDL_Window* window, bool bypass) {
+    const std::optional<X11Window> x = x11Window(window);
+    if (!x) return;
+    const Atom property = atom(x->display, "_NET_WM_BYPASS_COMPOSITOR");
+    if (bypass) {
+        const long one = 1;
+        XChangeProperty(x->display, x->window, property, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&one), 1);
+    } else {
+        XDeleteProperty(x->display, x->window, property);
+    }
+    XFlush(x->display);
+}
+
+void setIconProperty(SDL_Window* window, std::span<const int> sizes,
+                     const std::function<display::IndexedImage(int)>& draw) {
+    const std::optional<X11Window> x = x11Window(window);
+    if (!x) return;
+    // Xlib takes 32-bit properties as longs: width, height, then the ARGB pixels, per image.
+    std::vector<long> values;
+    std::size_t total = 0;
+    for (const int size : sizes) total += 2 + static_cast<std::size_t>(size) * static_cast<std::size_t>(size);
+    values.reserve(total);
+    for (const int size : sizes) {
+        const display::IndexedImage icon = draw(size);
+        values.push_back(icon.width);
+        values.push_back(icon.height);
+        for (const std::uint8_t pixel : icon.pixels) values.push_back(static_cast<long>(0xFF000000u | display::palette[pixel & 15]));
+    }
+    XChangeProperty(x->display, x->window, atom(x->display, "_NET_WM_ICON"), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(values.data()), static_cast<int>(values.size()));
+    XFlush(x->display);
+}
+
+std::optional<bool> fullscreenKeyEvent(const SDL_Event& event) {
+    if (event.type != SDL_SYSWMEVENT || event.syswm.msg->subsystem != SDL_SYSWM_X11) return std::nullopt;
+    XEvent x = event.syswm.msg->msg.x11.event;
+    if (x.type != KeyPress && x.type != KeyRelease) return std::nullopt;
+    const KeySym key = XLookupKeysym(&x.xkey, 0);
+    const bool enter = key == XK_Return || key == XK_KP_Enter;
+    if (key != XK_F11 && !enter) return std::nullopt;
+    // Enter is released with or without Alt still down; pressed alone it is the program's.
+    if (x.type == KeyRelease) return false;
+    if (enter && (x.xkey.state & Mod1Mask) == 0) return std::nullopt;
+    return true;
+}
+
+}  // namespace app

@@ -1,0 +1,32 @@
+#pragma once
+// What the window asks of the X server beyond SDL: whether a window manager runs, the
+// compositor's bypass while fullscreen, the icon in all its sizes and the fullscreen keys as X
+// sends them. On other drivers each does nothing, or says what suits a desktop with a manager.
+
+#include <SDL.h>
+
+#include <functional>
+#include <optional>
+#include <span>
+
+#include "display/indexed_image.h"
+
+namespace app {
+
+// False only on X11 with no window manager (a kiosk), where no one acts on fullscreen requests.
+bool hasWindowManager(SDL_Window* window);
+
+// Asks a compositor to leave the window's pixels alone; only while fullscreen, where it saves
+// a copy, and never windowed, where it would keep the desktop's effects from the frame.
+void setBypassCompositor(SDL_Window* window, bool bypass);
+
+// The window's icon property, with an image of each size `draw` makes, so that each place picks
+// its own; the images are drawn one at a time, so that only one is held at once.
+void setIconProperty(SDL_Window* window, std::span<const int> sizes,
+                     const std::function<display::IndexedImage(int)>& draw);
+
+// For X's own press (true) of F11 or of Enter with Alt, or release (false) of F11 or Enter: SDL takes a
+// release and a press at the same instant for auto-repeat, so two quick presses would be one.
+std::optional<bool> fullscreenKeyEvent(const SDL_Event& event);
+
+}  // namespace app
