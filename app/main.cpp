@@ -4,6 +4,7 @@
 #include <chrono>
 #include <exception>
 #include <iostream>
+#include <string>
 
 #include "command_line.h"
 #include "display/illegal_call.h"
@@ -31,8 +32,15 @@ void showIllegalCall(app::Window& window, display::Screen& screen, const display
 
 int runInWindow(app::Window& window, app::ScriptedKeys& script) {
     display::Screen screen;
+    // The keys arrive through a keyboard of their own, so that the window keeps each for F9.
     display::Keyboard keyboard{[&] {
-        if (!script.feed(keyboard)) window.idle(screen, keyboard);
+        display::Keyboard arrived;
+        if (!script.feed(arrived)) window.idle(screen, arrived);
+        while (arrived.hasKey()) {
+            std::string key = arrived.pollKey();
+            window.keyTaken(key);
+            keyboard.push(std::move(key));
+        }
     }};
     viewer::Viewer viewer{{}, screen, keyboard};
     try {

@@ -17,6 +17,7 @@
 #include "messages/system_reason.h"
 #include "pictures_folder.h"
 #include "screenshot_name.h"
+#include "imagefile/gif_save.h"
 #include "imagefile/png_file.h"
 
 namespace app {
@@ -54,9 +55,9 @@ std::optional<std::string> accountHome() {
     return std::string(found->pw_dir);
 }
 
-}  // namespace
-
-std::filesystem::path saveScreenshot(const display::IndexedImage& image) {
+// Writes a picture with `write` under a name no file has, ending in `extension`, in the pictures
+// folder, made when missing.
+std::filesystem::path savePicture(const char* extension, const std::function<void(const std::filesystem::path&)>& write) {
     const std::optional<std::filesystem::path> folder =
         picturesFolder({[](const char* name) { return std::getenv(name); }, readTextFile, accountHome});
     if (!folder) throw ScreenshotError("cartella delle immagini sconosciuta (HOME non impostata)");
@@ -69,17 +70,27 @@ std::filesystem::path saveScreenshot(const display::IndexedImage& image) {
     localtime_r(&now, &localTime);
     constexpr int attempts = 1000;
     for (int attempt = 1; attempt <= attempts; ++attempt) {
-        const std::filesystem::path path = *folder / screenshotFileName(localTime, attempt);
+        const std::filesystem::path path = *folder / screenshotFileName(localTime, attempt, extension);
         if (!reserve(path)) continue;
         try {
-            imagefile::writePng(path, image);
-        } catch (const imagefile::PngError& failure) {
+            write(path);
+        } catch (const std::runtime_error& failure) {
             std::filesystem::remove(path, error);
             throw ScreenshotError(failure.what());
         }
         return path;
     }
     throw ScreenshotError(folder->string() + ": troppe schermate con lo stesso orario");
+}
+
+}  // namespace
+
+std::filesystem::path saveScreenshot(const display::IndexedImage& image) {
+    return savePicture(".png", [&](const std::filesystem::path& path) { imagefile::writePng(path, image); });
+}
+
+std::filesystem::path savePictureGif(const std::vector<std::uint8_t>& gif) {
+    return savePicture(".gif", [&](const std::filesystem::path& path) { imagefile::writeGif(path, gif); });
 }
 
 }  // namespace app

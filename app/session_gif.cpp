@@ -8,9 +8,10 @@
 
 namespace app {
 
-std::vector<std::uint8_t> sessionGif(const std::vector<std::string>& keys, int scale) {
+std::vector<std::uint8_t> sessionGif(const std::vector<std::string>& keys, int scale, const std::atomic<bool>& stop) {
     std::optional<imagefile::GifWriter> gif;
     session::replayScreens(keys, session::maxSessionScreens, [&](const display::Screen& screen) {
+        if (stop) throw SessionGifStopped{};
         const display::IndexedImage image = display::scaledImage(screen.pixels(), scale);
         if (!gif) gif.emplace(image.width, image.height);
         gif->addFrame(image.pixels);
