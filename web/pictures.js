@@ -4,7 +4,7 @@
 // downloads neither. Part of calventirasto.js, after controls.js.
 
 (() => {
-  const status = document.getElementById("picture-status");
+  const status = document.getElementById("share-status");
   // The saver refuses a session past this many keys (session_replay.h), so no more are kept.
   const maxKeys = 10001;
   const session = { script: Module.linkedKeyScript, keys: [] };

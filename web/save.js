@@ -5,7 +5,7 @@
 // picture at a window's size and the image files' GIF encoder. Sets window.calventirastoSave.
 
 (() => {
-  const status = document.getElementById("picture-status");
+  const status = document.getElementById("share-status");
   // The largest picture: 1600x1200.
   const maxQuarter = 400;
   const progress = window.calventirasto;

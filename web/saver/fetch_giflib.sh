@@ -8,9 +8,10 @@ set -euo pipefail
 
 web=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$(dirname "$web")/build-web/giflib-src}")
-# The version the native build links (Debian 12's), so the page encodes byte for byte alike.
-version=5.2.1-2.5+deb12u1
-if [[ -f "$out/.fetched-$version" ]]; then exit 0; fi
+# The version the native build links, so that the page encodes byte for byte alike; where the
+# archive no longer has it, its newest.
+version=$(dpkg-query -W -f='${source:Version}' libgif7 2>/dev/null || true)
+if [[ -n "$version" && -f "$out/.fetched-$version" ]]; then exit 0; fi
 
 apt=$(mktemp -d)
 trap 'rm -rf "$apt"' EXIT
@@ -27,7 +28,11 @@ options=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt/parts"
 timeout 600 apt-get "${options[@]}" -qq update
 rm -rf "$out"
 mkdir -p "$out"
-(cd "$apt" && timeout 600 apt-get "${options[@]}" -qq --download-only source "giflib=$version")
+if ! (cd "$apt" && timeout 600 apt-get "${options[@]}" -qq --download-only source "giflib${version:+=$version}"); then
+  echo "giflib ${version:-?} has no source in the archive; taking its newest" >&2
+  (cd "$apt" && timeout 600 apt-get "${options[@]}" -qq --download-only source giflib)
+  version=$(sed -n 's/^Version: //p' "$apt"/giflib_*.dsc)
+fi
 dpkg-source --no-check -x "$apt"/giflib_*.dsc "$out/giflib" >/dev/null
 touch "$out/.fetched-$version"
 echo "giflib $version source in $out/giflib"
