@@ -2,6 +2,7 @@
 // presents that screen and turns window events into key texts.
 
 #include <chrono>
+#include <csignal>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -35,7 +36,10 @@ int runInWindow(app::Window& window, app::ScriptedKeys& script) {
     // The keys arrive through a keyboard of their own, so that the window keeps each for F9.
     display::Keyboard keyboard{[&] {
         display::Keyboard arrived;
-        if (!script.feed(arrived)) window.idle(screen, arrived);
+        if (script.feed(arrived))
+            window.takeEventsWhileScripted(screen);
+        else
+            window.idle(screen, arrived);
         while (arrived.hasKey()) {
             std::string key = arrived.pollKey();
             window.keyTaken(key);
@@ -57,6 +61,9 @@ int runInWindow(app::Window& window, app::ScriptedKeys& script) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A standard output that goes away must not end the window: the write just fails, and the
+    // stream says nothing more.
+    std::signal(SIGPIPE, SIG_IGN);
     try {
         // Read before the window opens: --help, --version and every mistake need no display.
         const app::CommandLine commandLine =

@@ -1,5 +1,11 @@
 #include "pictures_folder.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 namespace app {
 
 namespace {
@@ -55,6 +61,30 @@ std::optional<std::filesystem::path> picturesDirInUserDirs(std::string_view user
         }
     }
     return found;
+}
+
+std::optional<std::string> readConfigFile(const std::filesystem::path& path) {
+    // Without O_NONBLOCK, opening a FIFO waits for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::optional<std::string> text;
+    struct stat file {};
+    if (::fstat(fd, &file) == 0 && S_ISREG(file.st_mode) && file.st_size >= 0 &&
+        static_cast<std::size_t>(file.st_size) <= maxConfigFileBytes) {
+        // One byte more than the cap, in case the file grew since fstat.
+        std::string bytes(maxConfigFileBytes + 1, '\0');
+        std::size_t size = 0;
+        ssize_t got = 0;
+        while (size < bytes.size()) {
+            got = ::read(fd, bytes.data() + size, bytes.size() - size);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break;
+            size += static_cast<std::size_t>(got);
+        }
+        if (got >= 0 && size <= maxConfigFileBytes) text = bytes.substr(0, size);
+    }
+    ::close(fd);
+    return text;
 }
 
 std::optional<std::filesystem::path> picturesFolder(const PicturesFolderSources& sources) {

@@ -21,6 +21,11 @@ struct PicturesFolderSources {
     std::function<std::optional<std::string>()> accountHome;
 };
 
+// The text of a small configuration file such as user-dirs.dirs; nothing unless it is a regular
+// file (a FIFO would hang the read, a device never end it) of at most maxConfigFileBytes.
+inline constexpr std::size_t maxConfigFileBytes = 64 * 1024;
+std::optional<std::string> readConfigFile(const std::filesystem::path& path);
+
 // The pictures folder, or nothing when even the home folder is unknown. The home folder is
 // HOME, or when that is unset or empty the account's home.
 std::optional<std::filesystem::path> picturesFolder(const PicturesFolderSources& sources);

@@ -1,47 +1,33 @@
 #include "screenshot.h"
 
-#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <ctime>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "imagefile/atomic_file.h"
+#include "imagefile/gif_save.h"
+#include "imagefile/png_file.h"
+#include "messages/printable.h"
 #include "messages/system_reason.h"
 #include "pictures_folder.h"
 #include "screenshot_name.h"
-#include "imagefile/gif_save.h"
-#include "imagefile/png_file.h"
 
 namespace app {
 
 namespace {
 
-std::optional<std::string> readTextFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// Takes the name by creating the file, so that two screenshots in one second, or another
-// program's file of that name, are never overwritten. False when the name is taken.
-bool reserve(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        if (errno == EEXIST) return false;
-        throw ScreenshotError(path.string() + ": " + messages::reasonText(std::error_code(errno, std::generic_category())));
-    }
-    ::close(fd);
-    return true;
+// Why there is no pictures folder: the home folder, which it is found from, is unknown (HOME
+// unset or empty and no home in the account, or HOME relative).
+std::string unknownHome(const char* home) {
+    if (home == nullptr || home[0] == '\0') return "cartella delle immagini sconosciuta (HOME non impostata)";
+    return "cartella delle immagini sconosciuta (HOME è un percorso relativo: '" + messages::printable(home) + "')";
 }
 
 // The account's home folder in the password database.
@@ -55,42 +41,50 @@ std::optional<std::string> accountHome() {
     return std::string(found->pw_dir);
 }
 
-// Writes a picture with `write` under a name no file has, ending in `extension`, in the pictures
-// folder, made when missing.
-std::filesystem::path savePicture(const char* extension, const std::function<void(const std::filesystem::path&)>& write) {
+}  // namespace
+
+namespace {
+
+// Writes a picture with `write` (given the folder, the names to try and how many) into the
+// pictures folder, made when missing, and returns its path.
+using PictureWriter = std::function<std::optional<std::filesystem::path>(
+    const std::filesystem::path& folder, const std::function<std::string(int)>& nameFor, int attempts)>;
+std::filesystem::path savePicture(const char* extension, const PictureWriter& write) {
     const std::optional<std::filesystem::path> folder =
-        picturesFolder({[](const char* name) { return std::getenv(name); }, readTextFile, accountHome});
-    if (!folder) throw ScreenshotError("cartella delle immagini sconosciuta (HOME non impostata)");
+        picturesFolder({[](const char* name) { return std::getenv(name); }, readConfigFile, accountHome});
+    if (!folder) throw ScreenshotError(unknownHome(std::getenv("HOME")));
     std::error_code error;
     std::filesystem::create_directories(*folder, error);
     if (error) throw ScreenshotError(folder->string() + ": " + messages::reasonText(error));
+    imagefile::removeStaleTemporaries(*folder);
 
     const std::time_t now = std::time(nullptr);
     std::tm localTime{};
     localtime_r(&now, &localTime);
+    // Each name is taken only by linking the finished picture to it: two screenshots in one
+    // second, or another program's file of that name, are never overwritten, and no name is
+    // ever seen empty.
     constexpr int attempts = 1000;
-    for (int attempt = 1; attempt <= attempts; ++attempt) {
-        const std::filesystem::path path = *folder / screenshotFileName(localTime, attempt, extension);
-        if (!reserve(path)) continue;
-        try {
-            write(path);
-        } catch (const std::runtime_error& failure) {
-            std::filesystem::remove(path, error);
-            throw ScreenshotError(failure.what());
-        }
-        return path;
+    std::optional<std::filesystem::path> saved;
+    try {
+        saved = write(*folder, [&](int attempt) { return screenshotFileName(localTime, attempt, extension); }, attempts);
+    } catch (const std::runtime_error& failure) {
+        throw ScreenshotError(failure.what());
     }
-    throw ScreenshotError(folder->string() + ": troppe schermate con lo stesso orario");
+    if (!saved) throw ScreenshotError(folder->string() + ": troppe schermate con lo stesso orario");
+    return *saved;
 }
 
 }  // namespace
 
 std::filesystem::path saveScreenshot(const display::IndexedImage& image) {
-    return savePicture(".png", [&](const std::filesystem::path& path) { imagefile::writePng(path, image); });
+    return savePicture(".png", [&](const std::filesystem::path& folder, const std::function<std::string(int)>& nameFor,
+                                   int attempts) { return imagefile::writeNewPng(folder, nameFor, attempts, image); });
 }
 
 std::filesystem::path savePictureGif(const std::vector<std::uint8_t>& gif) {
-    return savePicture(".gif", [&](const std::filesystem::path& path) { imagefile::writeGif(path, gif); });
+    return savePicture(".gif", [&](const std::filesystem::path& folder, const std::function<std::string(int)>& nameFor,
+                                   int attempts) { return imagefile::writeNewGif(folder, nameFor, attempts, gif); });
 }
 
 }  // namespace app

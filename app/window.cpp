@@ -154,6 +154,21 @@ void Window::idleUntil(const Screen& screen, display::Keyboard& keyboard,
     wait(screen, keyboard, static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0)));
 }
 
+void Window::takeEventsWhileScripted(const Screen& screen) {
+    if (const int signal = signals_.received()) throw EndedBySignal{signal};
+    const auto now = std::chrono::steady_clock::now();
+    if (now < nextScriptedLook_) return;
+    nextScriptedLook_ = now + std::chrono::milliseconds(50);
+    if (mustRedraw_ || &screen != shownScreen_ || screen.changeCount() != shownChangeCount_) present(screen);
+    if (titleUntil_ && now >= *titleUntil_) {
+        SDL_SetWindowTitle(window_.get(), title);
+        titleUntil_.reset();
+    }
+    SDL_Event event;
+    KeyTextCollector typed(usLetterPositions_);
+    while (SDL_PollEvent(&event) != 0) handle(event, typed, screen);
+}
+
 void Window::wait(const Screen& screen, display::Keyboard& keyboard, int timeoutMs) {
     if (const int signal = signals_.received()) throw EndedBySignal{signal};
     if (mustRedraw_ || &screen != shownScreen_ || screen.changeCount() != shownChangeCount_) present(screen);

@@ -68,6 +68,11 @@ public:
     // The same, but sleeps no later than `deadline`.
     void idleUntil(const display::Screen& screen, display::Keyboard& keyboard,
                    std::chrono::steady_clock::time_point deadline);
+    // For a key wait that a script answered: never sleeps, but keeps the window alive through a
+    // long replay. Throws as `idle` does on a signal at once, and a few times a second takes the
+    // events (close, F11, F12, redraws) and shows the screen; keys typed meanwhile are dropped,
+    // not mixed into the script.
+    void takeEventsWhileScripted(const display::Screen& screen);
 
 private:
     // SDL's video subsystem, shut down last.
@@ -117,6 +122,7 @@ private:
     std::vector<std::uint8_t> shownPixels_;  // its pixels then, to find what a key changed
     const SDL_Surface* shownSurface_ = nullptr;  // the surface they went to; a new one is drawn whole
     bool mustRedraw_ = true;
+    std::chrono::steady_clock::time_point nextScriptedLook_{};  // when a replay next takes events
     bool allIconSizesSet_ = false;  // after the first frame, not to delay it
     std::optional<std::chrono::steady_clock::time_point> titleUntil_;  // the title says what F12 or F9 did
     Uint32 sessionEvent_ = static_cast<Uint32>(-1);  // the event type of a finished F9

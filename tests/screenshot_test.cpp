@@ -1,14 +1,23 @@
 #include "screenshot.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <set>
+#include <thread>
 
 #include "imagefile/png_file.h"
+#include "pictures_folder.h"
 #include "test_folder.h"
 
 namespace {
@@ -46,6 +55,104 @@ TEST_F(Screenshot, SaysWhyWhenTheFolderIsAFile) {
     } catch (const app::ScreenshotError& error) {
         EXPECT_NE(std::string(error.what()).find("foto"), std::string::npos) << error.what();
     }
+}
+
+// Runs `work` in a child process and returns its exit status once it ends, or nothing when it
+// is still running after `seconds` (it is then killed). `whileRunning` is called between polls.
+std::optional<int> statusInChild(const std::function<int()>& work, int seconds,
+                                 const std::function<void()>& whileRunning = [] {}) {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(work());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    int status = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        whileRunning();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    return std::nullopt;
+}
+
+// A FIFO would hang the read and /dev/zero never end it: only a small regular file is read.
+TEST_F(Screenshot, ReadsOnlyASmallRegularConfigFile) {
+    std::ofstream(root_ / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Foto\"\n";
+    std::ofstream(root_ / "big") << std::string(app::maxConfigFileBytes + 1, '#');
+    ASSERT_EQ(::mkfifo((root_ / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", root_ / "zero");
+    std::filesystem::create_symlink(root_ / "user-dirs.dirs", root_ / "link");
+    const auto reads = [&](const char* name) {
+        return [this, name] {
+#ifndef __SANITIZE_ADDRESS__  // whose shadow memory is already far above any such limit
+            // Reading /dev/zero to the end would fail this long before it used up the machine.
+            const rlimit memory{512 << 20, 512 << 20};
+            setrlimit(RLIMIT_AS, &memory);
+#endif
+            const std::optional<std::string> text = app::readConfigFile(root_ / name);
+            return !text ? 10 : text->starts_with("XDG_PICTURES_DIR=") ? 11 : 12;
+        };
+    };
+    EXPECT_EQ(statusInChild(reads("user-dirs.dirs"), 10), 11);
+    EXPECT_EQ(statusInChild(reads("link"), 10), 11);
+    for (const char* refused : {"fifo", "zero", "big", "missing"}) EXPECT_EQ(statusInChild(reads(refused), 10), 10) << refused;
+}
+
+TEST_F(Screenshot, AFifoAsUserDirsLeavesTheDefaultFolder) {
+    std::filesystem::create_directory(root_ / "config");
+    ASSERT_EQ(::mkfifo((root_ / "config" / "user-dirs.dirs").c_str(), 0600), 0);
+    const auto save = [&] {
+        unsetenv("XDG_PICTURES_DIR");
+        setenv("HOME", root_.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+        return app::saveScreenshot(image_).parent_path() == root_ / "Pictures" ? 0 : 1;
+    };
+    EXPECT_EQ(statusInChild(save, 10), 0);
+}
+
+// An unset or empty HOME gives way to the account's home; a relative one is said to be relative.
+TEST_F(Screenshot, ARelativeHomeIsCalledRelative) {
+    for (const char* home : {"casa", "./casa/foto"}) {
+        const auto save = [&] {
+            unsetenv("XDG_PICTURES_DIR");
+            setenv("HOME", home, 1);
+            try {
+                app::saveScreenshot(image_);
+            } catch (const app::ScreenshotError& error) {
+                return std::string(error.what()) == "cartella delle immagini sconosciuta (HOME è un percorso relativo: '" +
+                                                        std::string(home) + "')"
+                           ? 0
+                           : 1;
+            }
+            return 2;
+        };
+        EXPECT_EQ(statusInChild(save, 10), 0) << home;
+    }
+}
+
+// Watched all through a large screenshot's writing, the folder never shows the picture's name
+// before the whole picture is there.
+TEST_F(Screenshot, TheNameAppearsOnlyWithTheWholePicture) {
+    display::IndexedImage large{640 * 8, 350 * 8, std::vector<std::uint8_t>(640 * 8 * 350 * 8)};
+    std::uint32_t state = 1;
+    for (std::uint8_t& pixel : large.pixels) pixel = static_cast<std::uint8_t>((state = state * 1103515245 + 12345) >> 28);
+    setenv("XDG_PICTURES_DIR", root_.c_str(), 1);
+    int looks = 0;
+    std::set<std::string> partial;
+    const auto watch = [&] {
+        ++looks;
+        for (const auto& entry : std::filesystem::directory_iterator(root_)) {
+            const std::string name = entry.path().filename();
+            if (name.starts_with("calventirasto-") && entry.file_size() == 0) partial.insert(name);
+        }
+    };
+    EXPECT_EQ(statusInChild([&] { return app::saveScreenshot(large).empty() ? 1 : 0; }, 60, watch), 0);
+    EXPECT_GT(looks, 10) << "the write was too quick to watch";
+    EXPECT_EQ(partial, std::set<std::string>{});
+    std::set<std::string> saved;
+    for (const auto& entry : std::filesystem::directory_iterator(root_)) saved.insert(entry.path().filename());
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(imagefile::readPng(root_ / *saved.begin()).width, 640 * 8);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ gtest_discover_tests(calventirasto_golden_tests DISCOVERY_TIMEOUT 30 NO_PRETTY_V
 
 # The streamed run, the window scaling, PNG files and the tool's command
 # line, in process and through the real program.
-add_executable(calventirasto_snapshot_tests snapshot_test.cpp)
+add_executable(calventirasto_snapshot_tests snapshot_test.cpp atomic_file_test.cpp)
 target_link_libraries(calventirasto_snapshot_tests PRIVATE calventirasto_snapshot calventirasto_core GTest::gtest_main)
 target_compile_definitions(calventirasto_snapshot_tests PRIVATE
   CALVENTIRASTO_SNAPSHOT_TOOL="$<TARGET_FILE:calventirasto-snapshot>")

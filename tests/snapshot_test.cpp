@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -495,6 +496,18 @@ TEST(SnapshotToolOutput, AFailingStandardOutputStopsTheRunWithStatus2) {
     }
 }
 
+// A run killed while writing can leave a temporary file where unnamed files are unknown; the
+// next run into that folder removes it.
+TEST(SnapshotToolOutput, ARunRemovesTheTemporaryFileOfAKilledRun) {
+    const test::TestFolder scratch;
+    const fs::path folder = scratch.path();
+    std::ofstream(folder / ".calventirasto-0123456789abcdef.tmp") << "half a picture";
+    std::istringstream in;
+    std::ostringstream out, err;
+    EXPECT_EQ(runSnapshotTool({"--keys", "Q", "--last", "--out", folder.string()}, in, out, err), 0) << err.str();
+    EXPECT_EQ(fileNames(folder), std::set<std::string>{"001-end.png"});
+}
+
 TEST(SnapshotToolInput, KeysFileFromAFileAndFromStandardInput) {
     const test::TestFolder scratch;
     const fs::path folder = scratch.path();
@@ -671,12 +684,13 @@ bool hasAnImage(const fs::path& folder) {
 }
 
 // Most of such a run is spent writing large PNGs, so signals sent once the first image is there
-// land in the middle of writes.
-TEST(SnapshotToolProcess, AnInterruptedRunLeavesOnlyWholeImages) {
+// land in the middle of writes. Whatever ends it, every name holds a whole image and nothing
+// else is left; after the signals it can hold back, every image left is also listed.
+TEST(SnapshotToolProcess, AnInterruptedRunLeavesOnlyWholeImagesEachListed) {
     std::string keys;
     for (int i = 0; i < 300; ++i) keys += "x ";
     int images = 0;
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL})
         for (const int delayMs : {0, 15, 40}) {
             const test::TestFolder scratch;
             const fs::path folder = scratch.path() / (std::to_string(signal) + "-" + std::to_string(delayMs));
@@ -687,18 +701,57 @@ TEST(SnapshotToolProcess, AnInterruptedRunLeavesOnlyWholeImages) {
                 kill(pid, signal);
             };
             const Keys args{"--keys", keys + "Q", "--scale", "4", "--out", folder.string()};
-            const ProcessResult result = runToolProcess(args, "/dev/null", "/dev/null", interrupt);
+            const ProcessResult result = runToolProcess(args, "/dev/null", (scratch / "paths.txt").string(), interrupt);
             EXPECT_EQ(result.signal, signal) << "the run ended before the signal: " << result.err;
+            std::set<std::string> left;
             for (const std::string& name : fileNames(folder)) {
                 ASSERT_EQ(name.size(), 9u) << "not a finished image: " << name;
                 ASSERT_EQ(name.substr(3), "-x.png") << name;
                 const RgbImage image = readPng(folder / name);
                 EXPECT_EQ(image.width, 2560) << name;
                 EXPECT_EQ(image.height, 1920) << name;
+                left.insert((folder / name).string());
                 ++images;
             }
+            std::set<std::string> listed;
+            std::istringstream paths(fileText(scratch / "paths.txt"));
+            for (std::string line; std::getline(paths, line);) listed.insert(line);
+            for (const std::string& path : listed) EXPECT_TRUE(left.contains(path)) << "listed, not there: " << path;
+            if (signal != SIGKILL) {
+                EXPECT_EQ(listed, left) << "signal " << signal;
+            }
         }
-    EXPECT_GE(images, 9);
+    EXPECT_GE(images, 12);
+}
+
+// Into a pipe, each path comes as soon as its image is whole, long before the run ends; once the
+// reader goes away, the next path cannot be written: status 2 and one line, not SIGPIPE.
+TEST(SnapshotToolProcess, PathsComeThroughAPipeAsEachImageIsWholeUntilTheReaderGoes) {
+    const test::TestFolder scratch;
+    std::string keys;
+    for (int i = 0; i < 300; ++i) keys += "x ";
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe2(pipeEnds, O_CLOEXEC), 0);  // the tool keeps only its standard output
+    std::string pipeOut = "/dev/fd/" + std::to_string(pipeEnds[1]);
+    bool firstWhole = false;
+    bool runningAfterIt = false;
+    const auto readFirstLine = [&](pid_t pid) {
+        ::close(pipeEnds[1]);
+        std::string line;
+        char c = 0;
+        pollfd ready{pipeEnds[0], POLLIN, 0};
+        while (::poll(&ready, 1, 30000) == 1 && ::read(pipeEnds[0], &c, 1) == 1 && c != '\n') line += c;
+        runningAfterIt = ::waitpid(pid, nullptr, WNOHANG) == 0;
+        firstWhole = c == '\n' && fs::exists(line) && readPng(line).width == 2560;
+        ::close(pipeEnds[0]);
+    };
+    const ProcessResult result = runToolProcess({"--keys", keys + "Q", "--scale", "4", "--out",
+                                                 (scratch / "out").string()}, "/dev/null", pipeOut, readFirstLine);
+    EXPECT_TRUE(firstWhole);
+    EXPECT_TRUE(runningAfterIt) << "the first path came only at the end";
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.status, exit_status::usageOrOutputError);
+    EXPECT_EQ(result.err, "calventirasto-snapshot: impossibile scrivere sullo standard output\n");
 }
 
 }  // namespace

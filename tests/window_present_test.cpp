@@ -212,4 +212,30 @@ TEST_F(WindowPresent, EndsOnTerminationSignals) {
     }
 }
 
+// A long replay never waits for events, yet the window takes them: its own keys, a close, a
+// signal. The keys typed meanwhile are not mixed into the script.
+TEST_F(WindowPresent, AReplayStillTakesItsOwnKeysACloseAndSignals) {
+    const Screen screen = drawnScreen();
+    pushKey(SDLK_F11);
+    pushKey(SDLK_UP);
+    window_->takeEventsWhileScripted(screen);
+    EXPECT_NE(SDL_GetWindowFlags(sdlWindow()) & SDL_WINDOW_FULLSCREEN, 0u);
+    EXPECT_FALSE(keyboard_.hasKey());
+    const auto replayFor = [&](std::chrono::seconds seconds) {
+        const auto deadline = std::chrono::steady_clock::now() + seconds;
+        while (std::chrono::steady_clock::now() < deadline) window_->takeEventsWhileScripted(screen);
+    };
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_THROW(replayFor(std::chrono::seconds(5)), app::WindowClosed);
+    kill(getpid(), SIGTERM);
+    try {
+        replayFor(std::chrono::seconds(5));
+        FAIL() << "no EndedBySignal";
+    } catch (const app::EndedBySignal& ended) {
+        EXPECT_EQ(ended.signal, SIGTERM);
+    }
+}
+
 }  // namespace

@@ -1,103 +1,228 @@
 #include "imagefile/atomic_file.h"
 
 #include <fcntl.h>
-#include <signal.h>
+#include <pthread.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <random>
-#include <string>
+#include <string_view>
 #include <system_error>
 
 namespace imagefile {
 
 namespace {
 
+namespace fs = std::filesystem;
+
+constexpr std::string_view temporaryPrefix = ".calventirasto-";
+constexpr std::string_view temporarySuffix = ".tmp";
+constexpr std::size_t temporaryDigits = 16;
+// A temporary file is locked right after it is made; an empty one younger than this may be in
+// that instant, and is left alone.
+constexpr auto creationGrace = std::chrono::seconds(2);
+
 std::system_error systemError(int code) { return std::system_error(code ? code : EIO, std::generic_category()); }
 
-// The signals that end a program by default and that a user sends: held for one scope, then
-// delivered.
-class HeldSignals {
-public:
-    HeldSignals() {
-        sigset_t signals;
-        sigemptyset(&signals);
-        for (const int signal : {SIGHUP, SIGINT, SIGTERM}) sigaddset(&signals, signal);
-        pthread_sigmask(SIG_BLOCK, &signals, &previous_);
-    }
-    ~HeldSignals() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-    HeldSignals(const HeldSignals&) = delete;
-    HeldSignals& operator=(const HeldSignals&) = delete;
+// ".calventirasto-" and 16 hex digits, ".tmp": hidden, and never matching a picture's pattern.
+std::string temporaryName() {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::random_device random;
+    std::string name(temporaryPrefix);
+    for (std::size_t i = 0; i < temporaryDigits; ++i) name += digits[random() % 16];
+    return name + std::string(temporarySuffix);
+}
 
-private:
-    sigset_t previous_;
-};
+fs::path folderOf(const fs::path& path) { return path.has_parent_path() ? path.parent_path() : fs::path("."); }
 
-// A new file named ".NAME.XXXXXXXX" beside `path`: hidden, and never matching NAME's pattern.
-// Removed when it goes out of scope unless it was renamed into place.
-class TemporaryFile {
+// Makes what was written under the folder's names survive a power cut. Some filesystems cannot
+// sync a folder and say EINVAL; there is nothing more to do on them.
+void syncFolder(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) throw systemError(errno);
+    const int synced = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    if (synced != 0 && error != EINVAL) throw systemError(error);
+}
+
+// The file being written, locked for as long as it is open so that removeStaleTemporaries can
+// tell it from one whose writer is gone. Unnamed (O_TMPFILE) when the filesystem allows, else
+// under a temporary name, which is removed when it goes out of scope unless it was placed.
+class PendingFile {
 public:
-    explicit TemporaryFile(const std::filesystem::path& path) {
-        std::random_device random;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            path_ = path.parent_path() / ("." + path.filename().string() + "." + std::to_string(random()));
+    PendingFile(const fs::path& folder, TemporaryWay way) : folder_(folder) {
+        if (way == TemporaryWay::unnamedFirst && ::access("/proc/self/fd", X_OK) == 0) {
             // 0666 so that the umask decides, as for any file a program creates.
-            const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+            if (fd >= 0) {
+                adopt(fd);
+                return;
+            }
+            if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) throw systemError(errno);
+        }
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            temporary_ = folder / temporaryName();
+            const int fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd < 0 && errno == EEXIST) continue;
             if (fd < 0) throw systemError(errno);
-            file_ = ::fdopen(fd, "wb");
-            if (file_ == nullptr) {
-                const int error = errno;
-                ::close(fd);
-                ::unlink(path_.c_str());
-                throw systemError(error);
-            }
+            named_ = true;
+            adopt(fd);
             return;
         }
         throw systemError(EEXIST);
     }
 
-    ~TemporaryFile() {
+    ~PendingFile() {
         if (file_ != nullptr) std::fclose(file_);
-        if (!renamed_) ::unlink(path_.c_str());
+        if (named_) ::unlink(temporary_.c_str());
     }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
 
-    std::FILE* stream() const { return file_; }
-
-    // Closes the file, checking that every byte reached it, and renames it to `path`.
-    void moveTo(const std::filesystem::path& path) {
-        std::FILE* file = file_;
-        file_ = nullptr;
+    // Writes the contents and syncs them to the disk, checking that every byte reached it.
+    void fill(const FileContents& write) {
         errno = 0;
-        const bool written = std::fflush(file) == 0 && !std::ferror(file);
-        const int writeError = errno;
-        if (std::fclose(file) != 0 && written) throw systemError(errno);
-        if (!written) throw systemError(writeError);
-        if (::rename(path_.c_str(), path.c_str()) != 0) throw systemError(errno);
-        renamed_ = true;
+        if (!write(file_)) throw systemError(errno);
+        errno = 0;
+        if (std::fflush(file_) != 0 || std::ferror(file_)) throw systemError(errno);
+        if (::fsync(::fileno(file_)) != 0) throw systemError(errno);
+    }
+
+    // Gives the file the name `path`, replacing what had it.
+    void replace(const fs::path& path) {
+        if (!named_) {
+            if (linkUnnamed(path) == 0) return placed();
+            if (errno != EEXIST) throw systemError(errno);
+            // Taken: linked under a temporary name first, which a rename then moves over it.
+            nameUnnamed();
+        }
+        if (::rename(temporary_.c_str(), path.c_str()) != 0) throw systemError(errno);
+        named_ = false;
+        placed();
+    }
+
+    // Gives the file the name `path` unless a file has it; false when one has.
+    bool placeAsNew(const fs::path& path) {
+        if (!named_) {
+            if (linkUnnamed(path) == 0) return placed(), true;
+        } else if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
+            named_ = false;
+            return placed(), true;
+        } else if (errno == EINVAL) {
+            // A filesystem without the no-replace rename: a hard link refuses a taken name alike.
+            if (::link(temporary_.c_str(), path.c_str()) == 0) return placed(), true;
+        }
+        if (errno != EEXIST) throw systemError(errno);
+        return false;
     }
 
 private:
-    std::filesystem::path path_;
+    void adopt(int fd) {
+        file_ = ::fdopen(fd, "wb");
+        if (file_ == nullptr) {
+            const int error = errno;
+            ::close(fd);
+            throw systemError(error);
+        }
+        // Released when the file is closed, whether the program ends well or is killed.
+        ::flock(fd, LOCK_EX);
+    }
+
+    int linkUnnamed(const fs::path& path) const {
+        const std::string self = "/proc/self/fd/" + std::to_string(::fileno(file_));
+        return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
+    }
+
+    void nameUnnamed() {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            temporary_ = folder_ / temporaryName();
+            if (linkUnnamed(temporary_) == 0) {
+                named_ = true;
+                return;
+            }
+            if (errno != EEXIST) throw systemError(errno);
+        }
+        throw systemError(EEXIST);
+    }
+
+    void placed() { syncFolder(folder_); }
+
+    fs::path folder_;
+    fs::path temporary_;
+    bool named_ = false;  // temporary_ names the file and is to be removed
     std::FILE* file_ = nullptr;
-    bool renamed_ = false;
 };
 
 }  // namespace
 
-void writeFileAtomically(const std::filesystem::path& path, const std::function<bool(std::FILE*)>& write) {
-    const HeldSignals held;
-    TemporaryFile file(path);
-    errno = 0;
-    if (!write(file.stream())) throw systemError(errno);
-    file.moveTo(path);
+HeldEndingSignals::HeldEndingSignals() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (const int signal : {SIGHUP, SIGINT, SIGTERM}) sigaddset(&signals, signal);
+    pthread_sigmask(SIG_BLOCK, &signals, &previous_);
 }
 
-void checkWritableFolder(const std::filesystem::path& folder) {
-    const HeldSignals held;
-    const TemporaryFile probe(folder / "calventirasto-snapshot-probe");
+HeldEndingSignals::~HeldEndingSignals() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+
+void writeFileAtomically(const fs::path& path, const FileContents& write, TemporaryWay way) {
+    const HeldEndingSignals held;
+    PendingFile file(folderOf(path), way);
+    file.fill(write);
+    file.replace(path);
+}
+
+std::optional<fs::path> writeNewFileAtomically(const fs::path& folder, const std::function<std::string(int)>& nameFor,
+                                               int attempts, const FileContents& write, TemporaryWay way) {
+    const HeldEndingSignals held;
+    PendingFile file(folder, way);
+    file.fill(write);
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        const fs::path path = folder / nameFor(attempt);
+        if (file.placeAsNew(path)) return path;
+    }
+    return std::nullopt;
+}
+
+void checkWritableFolder(const fs::path& folder) {
+    const HeldEndingSignals held;
+    const PendingFile probe(folder, TemporaryWay::namedOnly);
+}
+
+bool isTemporaryName(const std::string& fileName) {
+    const std::string_view name = fileName;
+    if (name.size() != temporaryPrefix.size() + temporaryDigits + temporarySuffix.size()) return false;
+    if (!name.starts_with(temporaryPrefix) || !name.ends_with(temporarySuffix)) return false;
+    const std::string_view digits = name.substr(temporaryPrefix.size(), temporaryDigits);
+    return digits.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+void removeStaleTemporaries(const fs::path& folder) {
+    std::error_code error;
+    fs::directory_iterator entries(folder, error);
+    if (error) return;
+    const auto now = std::chrono::system_clock::now();
+    for (const fs::directory_entry& entry : entries) {
+        const std::string name = entry.path().filename().string();
+        if (!isTemporaryName(name)) continue;
+        const int fd = ::open(entry.path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat opened {};
+        struct stat named {};
+        // A lock taken at once means that no writer holds the file open any more.
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            const auto modified = std::chrono::system_clock::time_point(
+                std::chrono::seconds(opened.st_mtim.tv_sec) + std::chrono::nanoseconds(opened.st_mtim.tv_nsec));
+            const bool stale = opened.st_size > 0 || now - modified > creationGrace;
+            const bool same = ::lstat(entry.path().c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
+                              named.st_ino == opened.st_ino;
+            if (stale && same) ::unlink(entry.path().c_str());
+        }
+        ::close(fd);
+    }
 }
 
 }  // namespace imagefile

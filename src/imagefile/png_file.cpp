@@ -12,28 +12,52 @@
 
 namespace imagefile {
 
-void writePng(const std::filesystem::path& path, const display::IndexedImage& image) {
-    std::array<png_byte, 3 * display::palette.size()> colourTable{};
-    for (std::size_t i = 0; i < display::palette.size(); ++i) {
-        colourTable[3 * i] = static_cast<png_byte>(display::palette[i] >> 16);
-        colourTable[3 * i + 1] = static_cast<png_byte>(display::palette[i] >> 8);
-        colourTable[3 * i + 2] = static_cast<png_byte>(display::palette[i]);
-    }
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    png.width = static_cast<png_uint_32>(image.width);
-    png.height = static_cast<png_uint_32>(image.height);
-    png.format = PNG_FORMAT_RGB_COLORMAP;
-    png.colormap_entries = display::palette.size();
+namespace {
+
+std::string inQuotes(const std::filesystem::path& path) { return "'" + messages::printable(path.string()) + "'"; }
+
+// The whole PNG of `image` for the atomic writers, the palette as its colour table. Throws
+// PngError naming `path` for an image whose size does not match its pixels.
+FileContents pngContents(const std::filesystem::path& path, const display::IndexedImage& image) {
     if (image.width < 1 || image.height < 1 ||
         image.pixels.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height))
-        throw PngError("impossibile scrivere '" + messages::printable(path.string()) + "': le dimensioni non tornano");
+        throw PngError("impossibile scrivere " + inQuotes(path) + ": le dimensioni non tornano");
+    return [&image](std::FILE* file) {
+        std::array<png_byte, 3 * display::palette.size()> colourTable{};
+        for (std::size_t i = 0; i < display::palette.size(); ++i) {
+            colourTable[3 * i] = static_cast<png_byte>(display::palette[i] >> 16);
+            colourTable[3 * i + 1] = static_cast<png_byte>(display::palette[i] >> 8);
+            colourTable[3 * i + 2] = static_cast<png_byte>(display::palette[i]);
+        }
+        png_image png{};
+        png.version = PNG_IMAGE_VERSION;
+        png.width = static_cast<png_uint_32>(image.width);
+        png.height = static_cast<png_uint_32>(image.height);
+        png.format = PNG_FORMAT_RGB_COLORMAP;
+        png.colormap_entries = display::palette.size();
+        return png_image_write_to_stdio(&png, file, 0, image.pixels.data(), 0, colourTable.data()) != 0;
+    };
+}
+
+}  // namespace
+
+void writePng(const std::filesystem::path& path, const display::IndexedImage& image) {
+    const FileContents contents = pngContents(path, image);
     try {
-        writeFileAtomically(path, [&](std::FILE* file) {
-            return png_image_write_to_stdio(&png, file, 0, image.pixels.data(), 0, colourTable.data()) != 0;
-        });
+        writeFileAtomically(path, contents);
     } catch (const std::system_error& error) {
-        throw PngError("impossibile scrivere '" + messages::printable(path.string()) + "': " + messages::reasonText(error.code()));
+        throw PngError("impossibile scrivere " + inQuotes(path) + ": " + messages::reasonText(error.code()));
+    }
+}
+
+std::optional<std::filesystem::path> writeNewPng(const std::filesystem::path& folder,
+                                                 const std::function<std::string(int)>& nameFor, int attempts,
+                                                 const display::IndexedImage& image) {
+    const FileContents contents = pngContents(folder, image);
+    try {
+        return writeNewFileAtomically(folder, nameFor, attempts, contents);
+    } catch (const std::system_error& error) {
+        throw PngError("impossibile scrivere in " + inQuotes(folder) + ": " + messages::reasonText(error.code()));
     }
 }
 

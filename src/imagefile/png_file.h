@@ -4,7 +4,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "display/indexed_image.h"
@@ -26,6 +29,13 @@ struct RgbImage {
 // `path` then holds either the whole new image or what it held before. Throws PngError
 // naming the path.
 void writePng(const std::filesystem::path& path, const display::IndexedImage& image);
+
+// Writes `image` under the first of nameFor(1) .. nameFor(attempts) in `folder` that no file
+// has (see writeNewFileAtomically), and returns its path; nothing when every name is taken.
+// Throws PngError naming the folder.
+std::optional<std::filesystem::path> writeNewPng(const std::filesystem::path& folder,
+                                                 const std::function<std::string(int)>& nameFor, int attempts,
+                                                 const display::IndexedImage& image);
 
 // Throws PngError naming the path when it cannot be read as a PNG.
 RgbImage readPng(const std::filesystem::path& path);

@@ -585,6 +585,55 @@ def check_screenshot_key(session):
     wait_exit(process, 5)
 
 
+def start_replaying(session, keys_file):
+    """Starts the viewer on a long script and waits until its window is seen changing by itself."""
+    process = session.launch(args=["--keys-file", keys_file])
+    window = find_window(session, process)
+    first = session.capture(window)
+    wait_for(lambda: session.capture(window) != first, 20, "the window to show the replay")
+    return process, window
+
+
+def check_replay_stays_alive(session, figures):
+    """While a long script replays, the window takes F11, a close and SIGTERM at once."""
+    keys_file = os.path.join(session.work, "long-keys.txt")
+    with open(keys_file, "w") as f:
+        f.write("N " * 2000000)
+    process, window = start_replaying(session, keys_file)
+    session.type_keys(window, "F11", focused=True)
+    wait_for(lambda: session.is_fullscreen(window), 5, "fullscreen after F11 during the replay")
+    figures["peak RSS replaying a 4 MB script (MiB)"] = round(peak_rss_kib(process.pid) / 1024, 1)
+    session.close_window(window)
+    if wait_exit(process, 5) != 0 or error_output(process):
+        raise Failure("closed during the replay: status %s, %r" % (process.returncode, error_output(process)))
+    process, window = start_replaying(session, keys_file)
+    process.send_signal(signal.SIGTERM)
+    if wait_exit(process, 5) != 143:
+        raise Failure("SIGTERM during the replay gave status %s" % process.returncode)
+
+
+def check_standard_output_gone(session):
+    """With its standard output's reader gone, F12 still saves and the viewer goes on, silent."""
+    pictures = os.path.join(session.work, "pictures-no-reader")
+    reader, writer = os.pipe()
+    os.close(reader)
+    err = tempfile.TemporaryFile(dir=session.work)
+    process = subprocess.Popen([session.viewer], env=dict(session.env, XDG_PICTURES_DIR=pictures),
+                               stdin=subprocess.DEVNULL, stdout=writer, stderr=err)
+    os.close(writer)
+    process.err_file = err
+    session.processes.append(process)
+    window = find_window(session, process)
+    for count in (1, 2):
+        session.type_keys(window, "F12", focused=True)
+        wait_for(lambda: os.path.isdir(pictures) and len(os.listdir(pictures)) == count, 5, "screenshot %d" % count)
+    session.type_keys(window, "R")
+    wait_for(lambda: session.capture(window) == session.snapshot("R"), 5, "the program going on")
+    session.close_window(window)
+    if wait_exit(process, 5) != 0 or error_output(process):
+        raise Failure("status %s, stderr %r" % (process.returncode, error_output(process)))
+
+
 # Layouts, the raw key positions (X key codes of a US keyboard) pressed, the key script they
 # must amount to, and the position of the layout's Q. Non-Latin layouts give the US letters of
 # the positions; Latin ones the letters they type, whatever their position: Dvorak's apostrophe
@@ -994,6 +1043,10 @@ def main():
                  lambda: check_start_keys(managed)),
                 ("openbox: --fullscreen covers the screen, the picture letterboxed",
                  lambda: check_start_fullscreen(managed)),
+                ("openbox: a long replay takes F11, a close and SIGTERM at once",
+                 lambda: check_replay_stays_alive(managed, figures)),
+                ("openbox: with standard output's reader gone, F12 saves and the viewer goes on",
+                 lambda: check_standard_output_gone(managed)),
             ])
         finally:
             managed.close()

@@ -78,8 +78,10 @@ public:
     void finish() {
         if (!options_.gifFile) return;
         if (!gif_) throw ToolError("impossibile scrivere " + inQuotes(*options_.gifFile) + ": nessuno schermo da salvare");
-        imagefile::writeGif(*options_.gifFile, gif_->finish());
-        out_ << options_.gifFile->string() << '\n';
+        const std::vector<std::uint8_t> bytes = gif_->finish();
+        const imagefile::HeldEndingSignals held;
+        imagefile::writeGif(*options_.gifFile, bytes);
+        out_ << options_.gifFile->string() << '\n' << std::flush;
         checkWritten(out_);
     }
 
@@ -90,6 +92,8 @@ private:
         return {display::Screen::width, display::Screen::height, screen};
     }
 
+    // The path is listed as soon as its file is whole, and an ending signal waits until both
+    // are done: every file left behind is listed, and every listed file is whole.
     void take(const std::string& fileName, const display::Screen& screen) {
         if (options_.onlyView && !showsView(screen)) return;
         const IndexedImage picture = image(screen.pixels());
@@ -99,8 +103,9 @@ private:
         }
         if (options_.outputFolder.empty()) return;
         const std::filesystem::path path = options_.outputFolder / fileName;
+        const imagefile::HeldEndingSignals held;
         writePng(path, picture);
-        out_ << path.string() << '\n';
+        out_ << path.string() << '\n' << std::flush;
         checkWritten(out_);
     }
 
@@ -123,6 +128,7 @@ void prepareOutputFolder(const std::filesystem::path& folder) {
     if (!error && !std::filesystem::is_directory(folder, error))
         error = std::make_error_code(std::errc::not_a_directory);
     if (error) throw ToolError("impossibile creare la cartella " + inQuotes(folder) + ": " + messages::reasonText(error));
+    imagefile::removeStaleTemporaries(folder);
     try {
         checkWritableFolder(folder);
     } catch (const std::system_error& failure) {

@@ -1,0 +1,219 @@
+// The whole-or-nothing file writer, both ways it makes a file before naming it: names only ever
+// hold whole files, a taken name is never replaced by the new-file writer, a full disk and a
+// SIGKILL leave nothing behind that a later run keeps.
+
+#include "imagefile/atomic_file.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "test_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using imagefile::TemporaryWay;
+
+std::vector<std::string> entries(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string fileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+imagefile::FileContents text(const std::string& contents) {
+    return [contents](std::FILE* file) { return std::fwrite(contents.data(), 1, contents.size(), file) == contents.size(); };
+}
+
+class AtomicFile : public testing::TestWithParam<TemporaryWay> {
+protected:
+    const test::TestFolder scratch_;
+    const fs::path folder_ = scratch_.path();
+};
+
+TEST_P(AtomicFile, ReplacesAFileOrALinkWholeAndLeavesNothingBeside) {
+    std::ofstream(folder_ / "target") << "kept";
+    fs::create_symlink(folder_ / "target", folder_ / "link");
+    imagefile::writeFileAtomically(folder_ / "shot", text("first"), GetParam());
+    imagefile::writeFileAtomically(folder_ / "shot", text("second"), GetParam());
+    imagefile::writeFileAtomically(folder_ / "link", text("new"), GetParam());
+    EXPECT_EQ(entries(folder_), (std::vector<std::string>{"link", "shot", "target"}));
+    EXPECT_EQ(fileText(folder_ / "shot"), "second");
+    EXPECT_FALSE(fs::is_symlink(folder_ / "link"));
+    EXPECT_EQ(fileText(folder_ / "link"), "new");
+    EXPECT_EQ(fileText(folder_ / "target"), "kept");
+}
+
+TEST_P(AtomicFile, ANewFileTakesTheFirstFreeNameAndNeverReplacesOne) {
+    std::ofstream(folder_ / "1") << "one";
+    fs::create_symlink(folder_ / "nowhere", folder_ / "2");
+    const auto name = [](int attempt) { return std::to_string(attempt); };
+    EXPECT_EQ(imagefile::writeNewFileAtomically(folder_, name, 5, text("three"), GetParam()), folder_ / "3");
+    EXPECT_EQ(fileText(folder_ / "1"), "one");
+    EXPECT_TRUE(fs::is_symlink(folder_ / "2"));
+    EXPECT_EQ(fileText(folder_ / "3"), "three");
+    EXPECT_EQ(imagefile::writeNewFileAtomically(folder_, name, 3, text("none"), GetParam()), std::nullopt);
+    EXPECT_EQ(entries(folder_), (std::vector<std::string>{"1", "2", "3"}));
+}
+
+TEST_P(AtomicFile, AFailedWriteLeavesTheOldFileAndNothingElse) {
+    std::ofstream(folder_ / "shot") << "old";
+    const imagefile::FileContents failing = [](std::FILE* file) {
+        std::fputs("half", file);
+        errno = ENOSPC;
+        return false;
+    };
+    try {
+        imagefile::writeFileAtomically(folder_ / "shot", failing, GetParam());
+        FAIL() << "a failed write was taken as done";
+    } catch (const std::system_error& error) {
+        EXPECT_EQ(error.code(), std::errc::no_space_on_device);
+    }
+    EXPECT_THROW(imagefile::writeNewFileAtomically(folder_, [](int) { return "new"; }, 1, failing, GetParam()),
+                 std::system_error);
+    EXPECT_EQ(entries(folder_), std::vector<std::string>{"shot"});
+    EXPECT_EQ(fileText(folder_ / "shot"), "old");
+}
+
+// A small filesystem of its own, mounted for one test where the test may mount one.
+class SmallDisk {
+public:
+    explicit SmallDisk(const fs::path& at) : at_(at) {
+        fs::create_directory(at_);
+        mounted_ = ::mount("calventirasto-test", at_.c_str(), "tmpfs", 0, "size=64k") == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool mounted() const { return mounted_; }
+
+private:
+    fs::path at_;
+    bool mounted_ = false;
+};
+
+TEST_P(AtomicFile, AFullDiskIsAnErrorAndLeavesNothing) {
+    const SmallDisk disk(folder_ / "disk");
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
+    std::ofstream(folder_ / "disk" / "shot") << "old";
+    const std::string big(256 * 1024, 'x');
+    try {
+        imagefile::writeFileAtomically(folder_ / "disk" / "shot", text(big), GetParam());
+        FAIL() << "256 KiB fitted in 64";
+    } catch (const std::system_error& error) {
+        EXPECT_EQ(error.code(), std::errc::no_space_on_device);
+    }
+    EXPECT_EQ(imagefile::writeNewFileAtomically(folder_ / "disk", [](int) { return "small"; }, 1, text("fits"),
+                                                GetParam()),
+              folder_ / "disk" / "small");
+    EXPECT_EQ(entries(folder_ / "disk"), (std::vector<std::string>{"shot", "small"}));
+    EXPECT_EQ(fileText(folder_ / "disk" / "shot"), "old");
+}
+
+// A writer in a child process that stops in the middle of its file, says so on a pipe, and
+// waits there to be killed.
+pid_t writerStoppedHalfWay(const fs::path& path, TemporaryWay way) {
+    int ready[2];
+    if (::pipe(ready) != 0) return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(ready[0]);
+        imagefile::writeFileAtomically(path, [&](std::FILE* file) {
+            std::fputs("half a picture", file);
+            std::fflush(file);
+            if (::write(ready[1], "w", 1) != 1) ::_exit(1);
+            for (;;) ::pause();
+            return true;
+        }, way);
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    pollfd wait{ready[0], POLLIN, 0};
+    const bool said = ::poll(&wait, 1, 10000) == 1 && ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+    if (!said && pid > 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        return -1;
+    }
+    return pid;
+}
+
+std::vector<std::string> temporaries(const fs::path& folder) {
+    std::vector<std::string> names = entries(folder);
+    std::erase_if(names, [](const std::string& name) { return !imagefile::isTemporaryName(name); });
+    return names;
+}
+
+TEST_P(AtomicFile, AKilledWriterLeavesNoNameAndItsTemporaryIsRemovedNextTime) {
+    const pid_t writer = writerStoppedHalfWay(folder_ / "shot", GetParam());
+    ASSERT_GT(writer, 0);
+    const std::size_t whileWriting = temporaries(folder_).size();
+    imagefile::removeStaleTemporaries(folder_);
+    EXPECT_EQ(temporaries(folder_).size(), whileWriting) << "a file being written was removed";
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, nullptr, 0);
+    EXPECT_FALSE(fs::exists(folder_ / "shot"));
+    if (GetParam() == TemporaryWay::unnamedFirst) EXPECT_EQ(whileWriting, 0u) << "an unnamed file had a name";
+    else EXPECT_EQ(whileWriting, 1u);
+    imagefile::removeStaleTemporaries(folder_);
+    EXPECT_EQ(entries(folder_), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(BothWays, AtomicFile,
+                         testing::Values(TemporaryWay::unnamedFirst, TemporaryWay::namedOnly),
+                         [](const testing::TestParamInfo<TemporaryWay>& way) {
+                             return way.param == TemporaryWay::unnamedFirst ? "Unnamed" : "Named";
+                         });
+
+// Only the writers' own stale temporaries go: not another program's files, not a link, not an
+// empty one made an instant ago (its writer may be about to lock it), not one still locked.
+TEST(RemoveStaleTemporaries, RemovesOnlyItsOwnAbandonedFiles) {
+    const test::TestFolder scratch;
+    const fs::path folder = scratch.path();
+    const std::string stale = ".calventirasto-0123456789abcdef.tmp";
+    const std::string staleEmpty = ".calventirasto-00000000000000aa.tmp";
+    const std::string freshEmpty = ".calventirasto-00000000000000bb.tmp";
+    const std::string locked = ".calventirasto-00000000000000cc.tmp";
+    const std::string link = ".calventirasto-00000000000000dd.tmp";
+    const std::vector<std::string> kept{".calventirasto-0123456789ABCDEF.tmp", ".calventirasto-0123.tmp",
+                                        ".other-0123456789abcdef.tmp", "000-R.png", freshEmpty, link, locked};
+    for (const std::string& name : {stale, locked, std::string("000-R.png"), kept[0], kept[1], kept[2]})
+        std::ofstream(folder / name) << "bytes";
+    std::ofstream(folder / staleEmpty);
+    std::ofstream(folder / freshEmpty);
+    const timespec old[2] = {{0, UTIME_OMIT}, {1000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (folder / staleEmpty).c_str(), old, 0), 0);
+    fs::create_symlink(folder / stale, folder / link);
+    const int lock = ::open((folder / locked).c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+
+    imagefile::removeStaleTemporaries(folder);
+    ::close(lock);
+    std::vector<std::string> expected = kept;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(entries(folder), expected);
+    imagefile::removeStaleTemporaries(folder / "missing");  // no folder: nothing to do, no error
+}
+
+}  // namespace
