@@ -5,6 +5,7 @@
 #include <csignal>
 #include <exception>
 #include <iostream>
+#include <string>
 
 #include "command_line.h"
 #include "display/illegal_call.h"
@@ -32,11 +33,18 @@ void showIllegalCall(app::Window& window, display::Screen& screen, const display
 
 int runInWindow(app::Window& window, app::ScriptedKeys& script) {
     display::Screen screen;
+    // The keys arrive through a keyboard of their own, so that the window keeps each for F9.
     display::Keyboard keyboard{[&] {
-        if (script.feed(keyboard))
+        display::Keyboard arrived;
+        if (script.feed(arrived))
             window.takeEventsWhileScripted(screen);
         else
-            window.idle(screen, keyboard);
+            window.idle(screen, arrived);
+        while (arrived.hasKey()) {
+            std::string key = arrived.pollKey();
+            window.keyTaken(key);
+            keyboard.push(std::move(key));
+        }
     }};
     viewer::Viewer viewer{{}, screen, keyboard};
     try {

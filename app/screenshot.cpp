@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "imagefile/atomic_file.h"
+#include "imagefile/gif_save.h"
 #include "imagefile/png_file.h"
 #include "messages/printable.h"
 #include "messages/system_reason.h"
@@ -45,7 +47,13 @@ std::optional<std::string> accountHome() {
 
 }  // namespace
 
-std::filesystem::path saveScreenshot(const display::IndexedImage& image) {
+namespace {
+
+// Writes a picture with `write` (given the folder, the names to try and how many) into the
+// pictures folder, made when missing, and returns its path.
+using PictureWriter = std::function<std::optional<std::filesystem::path>(
+    const std::filesystem::path& folder, const std::function<std::string(int)>& nameFor, int attempts)>;
+std::filesystem::path savePicture(const char* extension, const PictureWriter& write) {
     const std::optional<std::filesystem::path> folder =
         picturesFolder({[](const char* name) { return std::getenv(name); }, readConfigFile, accountHome});
     if (!folder) throw ScreenshotError(unknownHome(std::getenv("HOME")));
@@ -63,13 +71,24 @@ std::filesystem::path saveScreenshot(const display::IndexedImage& image) {
     constexpr int attempts = 1000;
     std::optional<std::filesystem::path> saved;
     try {
-        saved = imagefile::writeNewPng(*folder, [&](int attempt) { return screenshotFileName(localTime, attempt); },
-                                       attempts, image);
-    } catch (const imagefile::PngError& failure) {
+        saved = write(*folder, [&](int attempt) { return screenshotFileName(localTime, attempt, extension); }, attempts);
+    } catch (const std::runtime_error& failure) {
         throw ScreenshotError(failure.what());
     }
     if (!saved) throw ScreenshotError(shown(*folder) + ": troppe schermate con lo stesso orario");
     return *saved;
+}
+
+}  // namespace
+
+std::filesystem::path saveScreenshot(const display::IndexedImage& image) {
+    return savePicture(".png", [&](const std::filesystem::path& folder, const std::function<std::string(int)>& nameFor,
+                                   int attempts) { return imagefile::writeNewPng(folder, nameFor, attempts, image); });
+}
+
+std::filesystem::path savePictureGif(const std::vector<std::uint8_t>& gif) {
+    return savePicture(".gif", [&](const std::filesystem::path& folder, const std::function<std::string(int)>& nameFor,
+                                   int attempts) { return imagefile::writeNewGif(folder, nameFor, attempts, gif); });
 }
 
 }  // namespace app

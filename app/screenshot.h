@@ -1,7 +1,12 @@
 #pragma once
-// F12's screenshot: a PNG in the user's pictures folder under a name no other file has.
+// F12's screenshot: a PNG in the user's pictures folder under a name no other file has; F9's
+// GIF beside it by the same rules.
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 #include <stdexcept>
 
 #include "display/indexed_image.h"
@@ -16,5 +21,8 @@ public:
 // Writes `image` and returns its path; the folder is made when missing, and an existing file is
 // never replaced. Throws ScreenshotError saying why it could not.
 std::filesystem::path saveScreenshot(const display::IndexedImage& image);
+
+// The same for a finished animated GIF (F9's), named alike with ".gif".
+std::filesystem::path savePictureGif(const std::vector<std::uint8_t>& gif);
 
 }  // namespace app

@@ -2,12 +2,12 @@
 
 namespace app {
 
-std::string screenshotFileName(const std::tm& localTime, int attempt) {
+std::string screenshotFileName(const std::tm& localTime, int attempt, const char* extension) {
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H-%M-%S", &localTime);
     std::string name = std::string("calventirasto-") + stamp;
     if (attempt > 1) name += "-" + std::to_string(attempt);
-    return name + ".png";
+    return name + extension;
 }
 
 }  // namespace app

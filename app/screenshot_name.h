@@ -6,7 +6,8 @@
 
 namespace app {
 
-// "calventirasto-2026-12-22-13-45-07.png" for attempt 1, then "...-13-45-07-2.png", "-3" and on.
-std::string screenshotFileName(const std::tm& localTime, int attempt);
+// "calventirasto-2026-12-22-13-45-07.png" for attempt 1, then "...-13-45-07-2.png", "-3" and on
+// (".gif" for F9's animation).
+std::string screenshotFileName(const std::tm& localTime, int attempt, const char* extension = ".png");
 
 }  // namespace app

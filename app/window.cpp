@@ -13,6 +13,7 @@
 #include "key_text.h"
 #include "key_text_collector.h"
 #include "screenshot.h"
+#include "session/session_replay.h"
 #include "display/window_image.h"
 #include "video_driver.h"
 #include "window_icon.h"
@@ -139,6 +140,7 @@ Window::Window(const WindowOptions& options) {
     SDL_StartTextInput();
     usLetterPositions_ = needsUsLetterPositions();
     signalEvent_ = SDL_RegisterEvents(1);
+    sessionEvent_ = SDL_RegisterEvents(1);
     if (signalEvent_ != static_cast<Uint32>(-1)) signals_.start(signalEvent_);
 }
 
@@ -235,6 +237,7 @@ SDL_Surface* Window::stagingFor(const SDL_Surface& surface) {
 
 void Window::handle(const SDL_Event& event, KeyTextCollector& keyTexts, const Screen& screen) {
     if (event.type == signalEvent_ && signals_.received() != 0) throw EndedBySignal{signals_.received()};
+    if (event.type == sessionEvent_) return reportSessionGif();
     switch (event.type) {
         case SDL_QUIT: throw WindowClosed{};
         case SDL_WINDOWEVENT:
@@ -263,6 +266,10 @@ void Window::handle(const SDL_Event& event, KeyTextCollector& keyTexts, const Sc
 }
 
 bool Window::handleWindowKey(const SDL_KeyboardEvent& key, const Screen& screen) {
+    if (key.keysym.sym == SDLK_F9) {
+        if (key.type == SDL_KEYDOWN && key.repeat == 0) saveSessionGif();
+        return true;
+    }
     const bool fullscreenKey = isFullscreenKey(key.keysym);
     if (!fullscreenKey && key.keysym.sym != SDLK_F12) return false;
     if (key.type != SDL_KEYDOWN || key.repeat != 0) return true;
@@ -318,21 +325,58 @@ void Window::setFullscreen(bool fullscreen) {
 }
 
 void Window::saveScreenshot(const Screen& screen) {
-    // The 4:3 look at the largest whole scale the window shows, at least 1: 1280x960 in a
-    // 1280x960 window.
-    const int pictureHeight = surfaceScaler_ ? surfaceScaler_->scaler.picture().height : 0;
-    const display::IndexedImage image = display::scaledImage(screen.pixels(), std::max(1, pictureHeight / 480));
-    // Said in the window's title too, for a user who started the viewer from a menu, without
-    // touching the program's pixels.
-    std::string said;
+    const display::IndexedImage image = display::scaledImage(screen.pixels(), pictureScale());
     try {
         const std::string path = app::saveScreenshot(image).string();
         std::cout << path << std::endl;
-        said = "schermata salvata in " + path;
+        sayInTitle("schermata salvata in " + path);
     } catch (const ScreenshotError& error) {
         std::cerr << "calventirasto: impossibile salvare la schermata: " << error.what() << std::endl;
-        said = std::string("impossibile salvare la schermata: ") + error.what();
+        sayInTitle(std::string("impossibile salvare la schermata: ") + error.what());
     }
+}
+
+int Window::pictureScale() const {
+    // The 4:3 look at the largest whole scale the window shows, at least 1: 1280x960 in a
+    // 1280x960 window.
+    const int pictureHeight = surfaceScaler_ ? surfaceScaler_->scaler.picture().height : 0;
+    return std::max(1, pictureHeight / 480);
+}
+
+void Window::saveSessionGif() {
+    const Uint32 event = sessionEvent_;
+    const auto done = [event] {
+        SDL_Event finished{};
+        finished.type = event;
+        SDL_PushEvent(&finished);
+    };
+    switch (session_.start(pictureScale(), done)) {
+        case SessionSaver::Start::started: sayInTitle("preparazione della GIF della sessione..."); break;
+        case SessionSaver::Start::busy: sayInTitle("la GIF della sessione è già in preparazione"); break;
+        case SessionSaver::Start::tooLong:
+            std::cerr << "calventirasto: impossibile salvare la GIF della sessione: più di "
+                      << session::maxSessionKeys << " tasti" << std::endl;
+            sayInTitle("impossibile salvare la GIF della sessione: più di " + std::to_string(session::maxSessionKeys) +
+                       " tasti");
+            break;
+    }
+}
+
+void Window::reportSessionGif() {
+    const std::optional<SessionSaver::Outcome> outcome = session_.takeOutcome();
+    if (!outcome) return;
+    if (outcome->saved) {
+        std::cout << outcome->text << std::endl;
+        sayInTitle("GIF della sessione salvata in " + outcome->text);
+    } else {
+        std::cerr << "calventirasto: impossibile salvare la GIF della sessione: " << outcome->text << std::endl;
+        sayInTitle("impossibile salvare la GIF della sessione: " + outcome->text);
+    }
+}
+
+// Said in the window's title, for a user who started the viewer from a menu, without touching
+// the program's pixels.
+void Window::sayInTitle(const std::string& said) {
     SDL_SetWindowTitle(window_.get(), (std::string(title) + " - " + said).c_str());
     titleUntil_ = std::chrono::steady_clock::now() + titleMessageTime;
 }

@@ -4,7 +4,8 @@
 //
 // It presents through SDL's window surface: one window, no renderer, no GL, the picture made
 // by the display services' scaler, so it equals the snapshot tool's window image at any size.
-// F11 and Alt+Enter toggle fullscreen and F12 saves a screenshot; the program never sees them.
+// F11 and Alt+Enter toggle fullscreen, F12 saves a screenshot and F9 the session so far as an
+// animated GIF; the program never sees them.
 
 #include <SDL.h>
 
@@ -14,9 +15,11 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "display/picture_scaler.h"
+#include "session_saver.h"
 #include "signal_watcher.h"
 
 namespace display {
@@ -60,6 +63,8 @@ public:
     // redrawn), sleeps until events arrive, and pushes the key texts of all pending key events
     // on the keyboard. Throws WindowClosed, or EndedBySignal after SIGINT, SIGTERM or SIGHUP.
     void idle(const display::Screen& screen, display::Keyboard& keyboard);
+    // A key the program took, kept for F9's replay of the session.
+    void keyTaken(std::string keyText) { session_.add(std::move(keyText)); }
     // The same, but sleeps no later than `deadline`.
     void idleUntil(const display::Screen& screen, display::Keyboard& keyboard,
                    std::chrono::steady_clock::time_point deadline);
@@ -99,6 +104,10 @@ private:
     // Made smaller where the frame the window manager put around the window leaves the usable area.
     void fitFrame(const SDL_Rect& usable);
     void saveScreenshot(const display::Screen& screen);
+    int pictureScale() const;  // F12's and F9's
+    void saveSessionGif();
+    void reportSessionGif();  // once the saving thread says it has finished
+    void sayInTitle(const std::string& said);
     // SDL_WaitEvent(Timeout), putting the window's title back on time.
     int waitForEvent(SDL_Event& event, int timeoutMs);
 
@@ -115,7 +124,9 @@ private:
     bool mustRedraw_ = true;
     std::chrono::steady_clock::time_point nextScriptedLook_{};  // when a replay next takes events
     bool allIconSizesSet_ = false;  // after the first frame, not to delay it
-    std::optional<std::chrono::steady_clock::time_point> titleUntil_;  // the title says what F12 did
+    std::optional<std::chrono::steady_clock::time_point> titleUntil_;  // the title says what F12 or F9 did
+    Uint32 sessionEvent_ = static_cast<Uint32>(-1);  // the event type of a finished F9
+    SessionSaver session_;  // last: its thread is stopped before the rest goes
     bool fullscreen_ = false;
     bool kiosk_ = false;              // no window manager: fullscreen is the window's own geometry
     SDL_Rect windowed_{};             // where a kiosk's window was before fullscreen

@@ -34,12 +34,12 @@ class ViewScreens : public snapshot::CaptureSink {
 public:
     explicit ViewScreens(const fs::path& pngFolder) : pngFolder_(pngFolder) {}
 
-    void keyWait(std::size_t, const snapshot::ScreenPixels& screen, std::string_view nextKey) override {
+    void keyWait(std::size_t, const display::Screen& screen, std::string_view nextKey) override {
         if (nextKey == "R" || nextKey == "N" || nextKey == "V")
-            take(screen);
+            take(screen.pixels());
     }
-    void lastScreen(std::size_t, const snapshot::ScreenPixels& screen, const snapshot::RunOutcome&) override {
-        take(screen);
+    void lastScreen(std::size_t, const display::Screen& screen, const snapshot::RunOutcome&) override {
+        take(screen.pixels());
     }
 
     std::vector<std::uint8_t> finish() {

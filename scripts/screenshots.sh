@@ -21,4 +21,6 @@ shot editor "V <Up> <Up> <Left> <Left> <Left> <Down>"
 shot view-after-editor "V <Left> <Left> <Left> <Left> <Down> <Down> <Down> <Down> <Down> <Enter> R R N"
 shot help "I"
 shot diagram "I x"
+# The stars turning: the view after each of 72 steps of 5 degrees to the right.
+"$tool" --keys "R R N $(printf 'V <Right> <Enter> %.0s' $(seq 72))Q" --only-view --scale 1 --gif "$out/turn.gif" >/dev/null
 echo "wrote $(ls "$out" | wc -l) screenshots to $out"

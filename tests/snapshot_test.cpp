@@ -102,11 +102,13 @@ class RecordingSink : public CaptureSink {
 public:
     explicit RecordingSink(std::size_t failAtWait = SIZE_MAX) : failAtWait_(failAtWait) {}
 
-    void keyWait(std::size_t index, const ScreenPixels& screen, std::string_view nextKey) override {
+    void keyWait(std::size_t index, const display::Screen& shown, std::string_view nextKey) override {
+        const ScreenPixels& screen = shown.pixels();
         if (index == failAtWait_) throw std::runtime_error("the sink failed");
         waits.push_back({index, std::string(nextKey), screen});
     }
-    void lastScreen(std::size_t index, const ScreenPixels& screen, const RunOutcome& outcome) override {
+    void lastScreen(std::size_t index, const display::Screen& shown, const RunOutcome& outcome) override {
+        const ScreenPixels& screen = shown.pixels();
         last = {index, outcome.end == RunEnd::programEnded ? "end" : "other", screen};
     }
 

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the web page into one folder (default build-web/site): index.html, calventirasto.css,
-# calventirasto.js, calventirasto.wasm, the service worker, manifest and icons, each text file
+# calventirasto.js, calventirasto.wasm, save.js and saver.wasm (fetched only to save a
+# picture), the service worker, manifest and icons, each text file
 # also gzipped beside it for serve.sh; and calventirasto.html, the single-file build.
 #   web/build.sh [OUTDIR]
-# Needs Debian's emscripten (apt-get install emscripten) and what the main project needs to
-# build its font table (scripts/setup-debian.sh).
+# Needs Debian's emscripten (apt-get install emscripten), dpkg-dev (to unpack giflib's Debian
+# source) and what the main project needs to build its font table (scripts/setup-debian.sh).
 set -euo pipefail
 
 web=$(cd "$(dirname "$0")" && pwd)
@@ -23,13 +24,15 @@ if [[ -z "${NODE_PATH:-}" ]]; then
   acorn=$(dpkg -L node-acorn 2>/dev/null | grep -m1 '/acorn/package.json$' || true)
   export NODE_PATH=$(dirname "$(dirname "${acorn:-/usr/share/nodejs/acorn/package.json}")")
 fi
-emcmake cmake -S "$web" -B "$work/wasm" -DFONT_TABLE="$work/host/tools/font/font_table.cpp" \
+# The pictures' GIF encoder is built from Debian's own giflib source, fetched once into the build folder.
+"$web/saver/fetch_giflib.sh" "$work/giflib-src"
+emcmake cmake -S "$web" -B "$work/wasm" -DGIFLIB_SOURCE="$work/giflib-src/giflib" -DFONT_TABLE="$work/host/tools/font/font_table.cpp" \
   -DKEY_TABLES_TOOL="$work/host/tools/keytable/calventirasto-key-tables" >/dev/null
 cmake --build "$work/wasm" -j"${JOBS:-$(nproc)}"
 
 mkdir -p "$out"
 cp "$web/index.html" "$web/calventirasto.css" "$web/manifest.webmanifest" \
-   "$work/wasm/calventirasto.js" "$work/wasm/calventirasto.wasm" "$out/"
+   "$work/wasm/calventirasto.js" "$work/wasm/calventirasto.wasm" "$work/wasm/saver.wasm" "$web/save.js" "$out/"
 for size in 32 192 512; do "$work/host/tools/icon/calventirasto-icon" "$size" "$out/icon-$size.png"; done
 
 # The service worker's cache is named after what it caches, so every change installs anew.
@@ -37,7 +40,7 @@ version=$(cd "$out" && cat index.html calventirasto.css calventirasto.js calvent
 sed "s/@VERSION@/$version/" "$web/sw.js" >"$out/sw.js"
 
 python3 "$web/single_file.py" "$out"
-for file in index.html calventirasto.css calventirasto.js calventirasto.wasm manifest.webmanifest sw.js calventirasto.html; do
+for file in index.html calventirasto.css calventirasto.js calventirasto.wasm saver.wasm save.js manifest.webmanifest sw.js calventirasto.html; do
   gzip -9nkf "$out/$file"
 done
 echo "web page built in $out"

@@ -7,8 +7,9 @@ set -euo pipefail
 web=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$web")
 
-# Debian's packages: the main project's build needs, em++, the browser, and Python for serve.py.
-"$root/scripts/setup-debian.sh" emscripten chromium python3
+# Debian's packages: the main project's build needs, em++, dpkg-dev for giflib's source, the
+# browser, and Python for serve.py.
+"$root/scripts/setup-debian.sh" emscripten dpkg-dev chromium python3
 
 # The test's own packages, as the lock file names them; no browser is downloaded.
 (cd "$web/tests" && timeout 300 npm ci --no-audit --no-fund)
@@ -19,4 +20,4 @@ timeout 900 cmake --build "$root/build-web/host" --target calventirasto-snapshot
 # One file at a time, so that the idle and first-frame figures are not measured under the
 # load of another file's browser.
 cd "$web/tests"
-timeout 600 node --test --test-concurrency=1 key_text.test.js page.test.js touch.test.js links.test.js classroom.test.js reader.test.js loading.test.js offline.test.js idle.test.js serving.test.js
+timeout 600 node --test --test-concurrency=1 key_text.test.js page.test.js touch.test.js links.test.js classroom.test.js reader.test.js loading.test.js offline.test.js idle.test.js serving.test.js save.test.js

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "program/main_loop.h"
+
 namespace snapshot {
 
 namespace {
@@ -11,11 +13,11 @@ namespace {
 class KeepEveryScreen : public CaptureSink {
 public:
     explicit KeepEveryScreen(std::vector<Capture>& captures) : captures_(captures) {}
-    void keyWait(std::size_t, const ScreenPixels& screen, std::string_view nextKey) override {
-        captures_.push_back({screen, std::string(nextKey)});
+    void keyWait(std::size_t, const display::Screen& screen, std::string_view nextKey) override {
+        captures_.push_back({screen.pixels(), std::string(nextKey)});
     }
-    void lastScreen(std::size_t, const ScreenPixels& screen, const RunOutcome&) override {
-        captures_.push_back({screen, std::nullopt});
+    void lastScreen(std::size_t, const display::Screen& screen, const RunOutcome&) override {
+        captures_.push_back({screen.pixels(), std::nullopt});
     }
 
 private:
@@ -24,17 +26,26 @@ private:
 
 }  // namespace
 
+bool showsView(const display::Screen& screen) {
+    // Only the view's frame writes the menu, on row 23 from column 1.
+    if (screen.mode() != display::Screen::graphicsMode) return false;
+    const std::string_view menu = program::menuLine;
+    for (std::size_t i = 0; i < menu.size(); ++i)
+        if (screen.cell(23, 1 + static_cast<int>(i)).code != static_cast<std::uint8_t>(menu[i])) return false;
+    return true;
+}
+
 RunOutcome runScript(KeyTape keys, CaptureSink& sink) {
     session::ScriptedRun run([&](const session::KeyWait& wait) -> std::optional<std::string> {
         const std::optional<std::string_view> key = keys.next();
         if (!key) return std::nullopt;
-        sink.keyWait(wait.index, wait.screen.pixels(), *key);
+        sink.keyWait(wait.index, wait.screen, *key);
         return std::string(*key);
     });
     RunOutcome outcome;
     static_cast<session::RunOutcome&>(outcome) = run.run();
     outcome.unusedKeys = keys.remaining();
-    sink.lastScreen(run.waits(), run.screen().pixels(), outcome);
+    sink.lastScreen(run.waits(), run.screen(), outcome);
     return outcome;
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "display/screen.h"
 #include "session/key_tape.h"
 #include "session/scripted_run.h"
 
@@ -29,12 +30,16 @@ class CaptureSink {
 public:
     virtual ~CaptureSink() = default;
     // The screen at key wait number `index` (from 0), just before `nextKey` is fed.
-    virtual void keyWait(std::size_t index, const ScreenPixels& screen, std::string_view nextKey) = 0;
+    virtual void keyWait(std::size_t index, const display::Screen& screen, std::string_view nextKey) = 0;
     // The last screen, numbered after every key wait, once the run has ended as `outcome` says:
     // the final screen when the program ended, the screen at the wait where the script ran out,
     // or the screen as the illegal call left it.
-    virtual void lastScreen(std::size_t index, const ScreenPixels& screen, const RunOutcome& outcome) = 0;
+    virtual void lastScreen(std::size_t index, const display::Screen& screen, const RunOutcome& outcome) = 0;
 };
+
+// Whether `screen` is the view itself, with its title and menu, as at the view's own key wait
+// (not the editor's, nor the information screens', nor the text screen after Q).
+bool showsView(const display::Screen& screen);
 
 // Whatever the sink throws ends the run and comes out of here.
 RunOutcome runScript(KeyTape keys, CaptureSink& sink);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <system_error>
 
 #include "display/screen.h"
@@ -10,6 +11,8 @@
 #include "messages/printable.h"
 #include "messages/system_reason.h"
 #include "imagefile/atomic_file.h"
+#include "imagefile/gif_file.h"
+#include "imagefile/gif_save.h"
 #include "session/key_source.h"
 #include "imagefile/png_file.h"
 #include "snapshot/script_run.h"
@@ -58,16 +61,28 @@ void checkWritten(std::ostream& out) {
     if (!out) throw ToolError("impossibile scrivere sullo standard output");
 }
 
-// Writes each screen as it comes (with --last, only the last one) and prints its path.
-class PngWriter : public CaptureSink {
+// Writes each screen as it comes (with --last, only the last one; with --only-view, only the
+// view's) as a PNG under --out and prints its path; with --gif, adds it to the animation too,
+// written whole once the run is over.
+class ScreenWriter : public CaptureSink {
 public:
-    PngWriter(const ToolOptions& options, std::ostream& out) : options_(options), out_(out) {}
+    ScreenWriter(const ToolOptions& options, std::ostream& out) : options_(options), out_(out) {}
 
-    void keyWait(std::size_t index, const ScreenPixels& screen, std::string_view nextKey) override {
-        if (!options_.lastOnly) write(captureFileName(index, keyLabel(nextKey)), screen);
+    void keyWait(std::size_t index, const display::Screen& screen, std::string_view nextKey) override {
+        if (!options_.lastOnly) take(captureFileName(index, keyLabel(nextKey)), screen);
     }
-    void lastScreen(std::size_t index, const ScreenPixels& screen, const RunOutcome& outcome) override {
-        write(captureFileName(index, endLabel(outcome.end)), screen);
+    void lastScreen(std::size_t index, const display::Screen& screen, const RunOutcome& outcome) override {
+        take(captureFileName(index, endLabel(outcome.end)), screen);
+    }
+
+    void finish() {
+        if (!options_.gifFile) return;
+        if (!gif_) throw ToolError("impossibile scrivere " + inQuotes(*options_.gifFile) + ": nessuno schermo da salvare");
+        const std::vector<std::uint8_t> bytes = gif_->finish();
+        const imagefile::HeldEndingSignals held;
+        imagefile::writeGif(*options_.gifFile, bytes);
+        out_ << options_.gifFile->string() << '\n' << std::flush;
+        checkWritten(out_);
     }
 
 private:
@@ -79,16 +94,24 @@ private:
 
     // The path is listed as soon as its file is whole, and an ending signal waits until both
     // are done: every file left behind is listed, and every listed file is whole.
-    void write(const std::string& fileName, const ScreenPixels& screen) {
+    void take(const std::string& fileName, const display::Screen& screen) {
+        if (options_.onlyView && !showsView(screen)) return;
+        const IndexedImage picture = image(screen.pixels());
+        if (options_.gifFile) {
+            if (!gif_) gif_.emplace(picture.width, picture.height);
+            gif_->addFrame(picture.pixels, options_.gifDelay);
+        }
+        if (options_.outputFolder.empty()) return;
         const std::filesystem::path path = options_.outputFolder / fileName;
         const imagefile::HeldEndingSignals held;
-        writePng(path, image(screen));
+        writePng(path, picture);
         out_ << path.string() << '\n' << std::flush;
         checkWritten(out_);
     }
 
     const ToolOptions& options_;
     std::ostream& out_;
+    std::optional<imagefile::GifWriter> gif_;
 };
 
 KeyTape keysToRun(const ToolOptions& options, std::istream& in) {
@@ -106,6 +129,16 @@ void prepareOutputFolder(const std::filesystem::path& folder) {
         error = std::make_error_code(std::errc::not_a_directory);
     if (error) throw ToolError("impossibile creare la cartella " + inQuotes(folder) + ": " + messages::reasonText(error));
     imagefile::removeStaleTemporaries(folder);
+    try {
+        checkWritableFolder(folder);
+    } catch (const std::system_error& failure) {
+        throw ToolError("impossibile scrivere nella cartella " + inQuotes(folder) + ": " + messages::reasonText(failure.code()));
+    }
+}
+
+// The GIF is written at the end: its folder is checked first, so that a long run is not lost.
+void checkGifFolder(const std::filesystem::path& file) {
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
     try {
         checkWritableFolder(folder);
     } catch (const std::system_error& failure) {
@@ -141,9 +174,12 @@ int runRequest(const ToolOptions& options, std::istream& in, std::ostream& out, 
         return exit_status::programEnded;
     }
     KeyTape keys = keysToRun(options, in);
-    prepareOutputFolder(options.outputFolder);
-    PngWriter writer(options, out);
-    return reportEnd(runScript(std::move(keys), writer), err);
+    if (!options.outputFolder.empty()) prepareOutputFolder(options.outputFolder);
+    if (options.gifFile) checkGifFolder(*options.gifFile);
+    ScreenWriter writer(options, out);
+    const RunOutcome outcome = runScript(std::move(keys), writer);
+    writer.finish();
+    return reportEnd(outcome, err);
 }
 
 }  // namespace
@@ -159,6 +195,8 @@ int runSnapshotTool(const std::vector<std::string>& args, std::istream& in, std:
     } catch (const ToolError& error) {
         err << toolName << ": " << error.what() << '\n';
     } catch (const PngError& error) {
+        err << toolName << ": " << error.what() << '\n';
+    } catch (const imagefile::GifError& error) {
         err << toolName << ": " << error.what() << '\n';
     }
     return exit_status::usageOrOutputError;

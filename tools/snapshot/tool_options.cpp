@@ -16,6 +16,16 @@ constexpr int maxWindowSide = 16384;
 
 std::string inQuotes(std::string_view text) { return "'" + messages::printable(text) + "'"; }
 
+// Milliseconds as the hundredths a GIF counts, to the nearest.
+int gifDelay(std::string_view text) {
+    int value = -1;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || value < 0 || value > 10 * imagefile::maxGifDelay)
+        throw UsageError("--delay vuole un numero intero da 0 a " + std::to_string(10 * imagefile::maxGifDelay) +
+                         ", non " + inQuotes(text));
+    return (value + 5) / 10;
+}
+
 int wholeNumber(std::string_view text, int limit, const std::string& what) {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -33,14 +43,17 @@ WindowSize windowSize(std::string_view text) {
             wholeNumber(text.substr(x + 1), maxWindowSide, "l'altezza di --window")};
 }
 
-const std::array<session::OptionSpec, 8>& optionTable() {
+const std::array<session::OptionSpec, 11>& optionTable() {
     static const std::string keysHelp = "i tasti separati da spazi, come 'R N V <Up> <Enter> Q':\nun carattere, un nome (" +
                                         keyscript::namedKeyList() + ") o un byte da <0> a <255>";
-    static const std::array<session::OptionSpec, 8> table{{
+    static const std::array<session::OptionSpec, 11> table{{
         {"keys", "TASTI", keysHelp},
         {"keys-file", "FILE", "i tasti letti da FILE, scritti allo stesso modo\n(- per lo standard input)"},
         {"out", "CARTELLA", "la cartella dei file PNG (creata se manca)"},
+        {"gif", "FILE", "salva gli stessi schermi in FILE, una GIF animata che si ripete all'infinito"},
         {"last", "", "salva solo l'ultimo schermo"},
+        {"only-view", "", "salva solo gli schermi della vista, con il titolo e il menu"},
+        {"delay", "MS", "il tempo di ogni schermo della GIF in millisecondi, da 0 a 655350, arrotondato ai centesimi (200 se manca)"},
         {"scale", "N", "l'aspetto 4:3 della finestra, 640N x 480N (N da 1 a 16)"},
         {"window", "LxA", "l'immagine esatta di una finestra di L x A pixel, con le bande nere"},
         {"help", "", "mostra questo aiuto ed esce", true},
@@ -51,17 +64,20 @@ const std::array<session::OptionSpec, 8>& optionTable() {
 
 void checkComplete(const ToolOptions& options) {
     if (!options.keyScript && !options.keyFile) throw UsageError("serve --keys o --keys-file");
-    if (options.outputFolder.empty()) throw UsageError("serve --out con una cartella");
+    if (options.outputFolder.empty() && !options.gifFile) throw UsageError("serve --out con una cartella o --gif con un file");
 }
 
 }  // namespace
 
 const std::string& usageText() {
     static const std::string text =
-        "Uso: calventirasto-snapshot (--keys TASTI | --keys-file FILE) --out CARTELLA\n"
-        "                            [--last] [--scale N | --window LxA]\n"
+        "Uso: calventirasto-snapshot (--keys TASTI | --keys-file FILE)\n"
+        "                            (--out CARTELLA | --gif FILE | entrambe)\n"
+        "                            [--last] [--only-view] [--delay MS]\n"
+        "                            [--scale N | --window LxA]\n"
         "Esegue calventirasto senza finestra, dandogli i tasti uno per volta quando\n"
-        "ne aspetta uno, e salva come PNG lo schermo a ogni attesa e alla fine.\n"
+        "ne aspetta uno, e salva come PNG lo schermo a ogni attesa e alla fine, o\n"
+        "tutti gli schermi in una GIF animata.\n"
         "\n"
         "Opzioni:\n" +
         session::optionsHelp(optionTable()) +
@@ -95,7 +111,16 @@ ToolOptions parseToolOptions(const std::vector<std::string>& args) {
     tool.keyScript = session::valueOf(given, "keys");
     tool.keyFile = session::valueOf(given, "keys-file");
     tool.outputFolder = session::valueOf(given, "out").value_or("");
+    if (const auto gif = session::valueOf(given, "gif")) {
+        if (gif->empty()) throw UsageError("--gif vuole il nome di un file");
+        tool.gifFile = *gif;
+    }
     tool.lastOnly = session::wasGiven(given, "last");
+    tool.onlyView = session::wasGiven(given, "only-view");
+    if (const auto delay = session::valueOf(given, "delay")) {
+        if (!tool.gifFile) throw UsageError("--delay vale solo con --gif");
+        tool.gifDelay = gifDelay(*delay);
+    }
     if (const auto scale = session::valueOf(given, "scale")) tool.scale = wholeNumber(*scale, maxScale, "--scale");
     if (const auto window = session::valueOf(given, "window")) tool.window = windowSize(*window);
     checkComplete(tool);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "imagefile/gif_file.h"
 #include "session/options_reader.h"
 
 namespace snapshot {
@@ -29,8 +30,11 @@ struct ToolOptions {
     Request request = Request::run;
     std::optional<std::string> keyScript;  // --keys
     std::optional<std::string> keyFile;     // --keys-file; "-" is standard input
-    std::filesystem::path outputFolder;
+    std::filesystem::path outputFolder;     // --out; empty when only a GIF is written
+    std::optional<std::filesystem::path> gifFile;  // --gif
     bool lastOnly = false;
+    bool onlyView = false;                  // --only-view
+    int gifDelay = imagefile::defaultGifDelay;  // --delay, in hundredths of a second
     std::optional<int> scale;
     std::optional<WindowSize> window;
 };

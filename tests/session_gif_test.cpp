@@ -1,0 +1,93 @@
+// F9's GIF of the session: replayed from the keys alone, decoded by Pillow, every screen equal
+// to the snapshot tool's screen of the same key wait at the picture's scale; long sessions keep
+// their last screens, and the record of keys stops at its bound.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "display/palette.h"
+#include "display/window_image.h"
+#include "gif_decoder.h"
+#include "session/session_replay.h"
+#include "session_gif.h"
+#include "snapshot/script_run.h"
+
+namespace {
+
+using Keys = std::vector<std::string>;
+
+// The decoded screens, one per 200 ms the GIF shows each: a frame the encoder lengthened
+// because nothing changed counts as many screens as its time holds.
+std::vector<const test::DecodedFrame*> screensOf(const test::Decoded& gif) {
+    std::vector<const test::DecodedFrame*> screens;
+    for (const test::DecodedFrame& frame : gif.frames)
+        for (int i = 0; i < frame.durationMs / 200; ++i) screens.push_back(&frame);
+    return screens;
+}
+
+bool shows(const test::DecodedFrame& frame, const display::IndexedImage& expected) {
+    if (frame.rgb.size() != expected.pixels.size()) return false;
+    for (std::size_t i = 0; i < expected.pixels.size(); ++i)
+        if (frame.rgb[i] != display::palette[expected.pixels[i]]) return false;
+    return true;
+}
+
+// `keys` end at a key wait, as a session that goes on does.
+void expectTheSnapshotScreens(const Keys& keys, int scale, std::size_t firstScreen) {
+    const snapshot::ScriptRun expected = snapshot::runScript(keys);
+    ASSERT_EQ(expected.end, session::RunEnd::scriptRanOut);
+    const test::Decoded gif = test::decode(app::sessionGif(keys, scale));
+    EXPECT_EQ(gif.loop, "0");
+    EXPECT_EQ(gif.width, 640 * scale);
+    EXPECT_EQ(gif.height, 480 * scale);
+    const auto screens = screensOf(gif);
+    ASSERT_EQ(screens.size(), expected.captures.size() - firstScreen);
+    for (std::size_t i = 0; i < screens.size(); ++i)
+        EXPECT_TRUE(shows(*screens[i], display::scaledImage(expected.captures[firstScreen + i].pixels, scale)))
+            << "screen " << firstScreen + i;
+}
+
+TEST(SessionGif, EveryScreenSinceTheStartAtThePicturesScale) {
+    const Keys keys{"R", "N", "V", std::string{'\0', 77}, "\r", "I", "x", "x", "x", "R"};
+    expectTheSnapshotScreens(keys, 1, 0);
+    expectTheSnapshotScreens(keys, 2, 0);
+}
+
+TEST(SessionGif, ALongSessionKeepsItsLastScreens) {
+    // The references turned round and round: screens that differ, more than the GIF holds.
+    const Keys keys(session::maxSessionScreens + 40, "R");
+    expectTheSnapshotScreens(keys, 1, 41);
+}
+
+TEST(SessionGif, ASessionWithNoKeyYetIsItsFirstScreen) { expectTheSnapshotScreens({}, 1, 0); }
+
+// The replay hands over the screens the snapshot tool captures, wherever the session stands.
+TEST(ReplayScreens, EndsOnTheScreenTheLastKeyLeftFromEveryScreen) {
+    const std::string right{'\0', 77};
+    const std::vector<Keys> sessions{
+        {}, {"R"}, {"V"}, {"V", right}, {"I"}, {"I", "x"}, {"R", "Q"}, {"V", right, "\r", "N", "I", "x", "x"}};
+    for (const Keys& keys : sessions) {
+        const snapshot::ScriptRun expected = snapshot::runScript(keys);
+        std::vector<std::vector<std::uint8_t>> replayed;
+        session::replayScreens(keys, 100, [&](const display::Screen& screen) { replayed.push_back(screen.pixels()); });
+        ASSERT_EQ(replayed.size(), expected.captures.size()) << keys.size();
+        for (std::size_t i = 0; i < replayed.size(); ++i)
+            EXPECT_TRUE(replayed[i] == expected.captures[i].pixels) << keys.size() << " keys, screen " << i;
+    }
+}
+
+TEST(SessionKeys, KeepsTheKeysInOrderUpToTheBound) {
+    session::SessionKeys session;
+    for (std::size_t i = 0; i < session::maxSessionKeys; ++i) session.add(i % 2 ? "R" : "N");
+    EXPECT_FALSE(session.tooLong());
+    EXPECT_EQ(session.keys().size(), session::maxSessionKeys);
+    EXPECT_EQ(session.keys()[0], "N");
+    EXPECT_EQ(session.keys()[1], "R");
+    session.add("Q");
+    EXPECT_TRUE(session.tooLong());
+    EXPECT_EQ(session.keys().size(), session::maxSessionKeys);
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// F9 in the window (SDL's offscreen driver): the keys the program took are replayed into an
+// animated GIF on a thread of its own, saved into the pictures folder and said in the title as
+// F12 says its screenshot; the program never sees F9. Every screen, decoded by Pillow, is the
+// snapshot tool's screen of that key wait at F12's scale.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "display/keyboard.h"
+#include "display/palette.h"
+#include "display/screen.h"
+#include "display/window_image.h"
+#include "gif_decoder.h"
+#include "session/session_replay.h"
+#include "snapshot/script_run.h"
+#include "test_folder.h"
+#include "window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Keys = std::vector<std::string>;
+
+SDL_Window* sdlWindow() {
+    for (Uint32 id = 1; id < 16; ++id)
+        if (SDL_Window* window = SDL_GetWindowFromID(id)) return window;
+    return nullptr;
+}
+
+void pushKey(SDL_Keycode key) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = key;
+    SDL_PushEvent(&event);
+    event.type = SDL_KEYUP;
+    event.key.state = SDL_RELEASED;
+    SDL_PushEvent(&event);
+}
+
+std::string title() { return SDL_GetWindowTitle(sdlWindow()); }
+
+class SessionGifKey : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("XDG_PICTURES_DIR", pictures_.c_str(), 1);
+        try {
+            window_.emplace();
+        } catch (const app::NoGraphicalSession& error) {
+            GTEST_SKIP() << error.what();
+        }
+    }
+    void TearDown() override { unsetenv("XDG_PICTURES_DIR"); }
+
+    // Waits, as the program does, until the title says `words`; the saving thread's event wakes
+    // the wait. False after a minute.
+    bool waitForTitle(const std::string& words) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (title().find(words) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            window_->idleUntil(screen_, keyboard_, deadline);
+        }
+        return true;
+    }
+
+    const test::TestFolder folder_;
+    const fs::path pictures_ = folder_ / "pictures";
+    std::optional<app::Window> window_;
+    display::Keyboard keyboard_;
+    display::Screen screen_;
+};
+
+TEST_F(SessionGifKey, SavesEveryScreenOfTheSessionAtF12sScale) {
+    const Keys keys{"R", "N", "V", std::string{'\0', 77}, "\r", "I"};
+    for (const std::string& key : keys) window_->keyTaken(key);
+    pushKey(SDLK_F9);
+    ASSERT_TRUE(waitForTitle("GIF della sessione salvata in ")) << title();
+    EXPECT_FALSE(keyboard_.hasKey());
+
+    const std::vector<fs::path> files(fs::directory_iterator(pictures_), {});
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(title(), "CALVENTIRASTO - GIF della sessione salvata in " + files[0].string());
+    EXPECT_TRUE(files[0].filename().string().starts_with("calventirasto-")) << files[0];
+    EXPECT_EQ(files[0].extension(), ".gif");
+
+    std::ifstream in(files[0], std::ios::binary);
+    const test::Decoded gif = test::decode({std::istreambuf_iterator<char>(in), {}});
+    const int scale = std::max(1, SDL_GetWindowSurface(sdlWindow())->h / 480);
+    const snapshot::ScriptRun expected = snapshot::runScript(keys);
+    std::size_t screen = 0;
+    for (const test::DecodedFrame& frame : gif.frames)
+        for (int i = 0; i < frame.durationMs / 200; ++i, ++screen) {
+            ASSERT_LT(screen, expected.captures.size());
+            const display::IndexedImage picture = display::scaledImage(expected.captures[screen].pixels, scale);
+            ASSERT_EQ(frame.rgb.size(), picture.pixels.size());
+            for (std::size_t p = 0; p < picture.pixels.size(); ++p)
+                ASSERT_EQ(frame.rgb[p], display::palette[picture.pixels[p]]) << "screen " << screen << " pixel " << p;
+        }
+    EXPECT_EQ(screen, expected.captures.size());
+}
+
+TEST_F(SessionGifKey, ASessionPastItsBoundIsRefusedInTheTitle) {
+    for (std::size_t i = 0; i <= session::maxSessionKeys; ++i) window_->keyTaken("R");
+    pushKey(SDLK_F9);
+    ASSERT_TRUE(waitForTitle("impossibile salvare la GIF della sessione: più di 10000 tasti")) << title();
+    EXPECT_FALSE(fs::exists(pictures_));
+}
+
+TEST_F(SessionGifKey, AnUnwritablePicturesFolderIsSaidInTheTitle) {
+    std::ofstream(folder_ / "pictures") << "a file, not a folder";
+    window_->keyTaken("R");
+    pushKey(SDLK_F9);
+    ASSERT_TRUE(waitForTitle("impossibile salvare la GIF della sessione: ")) << title();
+    EXPECT_NE(title().find("pictures"), std::string::npos) << title();
+}
+
+}  // namespace

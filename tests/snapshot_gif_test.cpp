@@ -1,0 +1,197 @@
+// The snapshot tool's --gif, --only-view and --delay: every frame, decoded by Pillow, equals
+// the tool's PNG of the same key wait; the bad inputs leave nothing under the final name.
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gif_decoder.h"
+#include "imagefile/png_file.h"
+#include "snapshot/snapshot_tool.h"
+#include "test_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Args = std::vector<std::string>;
+using snapshot::exit_status::usageOrOutputError;
+
+struct ToolRun {
+    int status;
+    std::string out, err;
+};
+
+ToolRun runTool(const Args& args) {
+    std::istringstream in;
+    std::ostringstream out, err;
+    const int status = snapshot::runSnapshotTool(args, in, out, err);
+    return {status, out.str(), err.str()};
+}
+
+std::vector<std::uint8_t> fileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::vector<fs::path> pngsIn(const fs::path& folder) {
+    std::set<fs::path> sorted;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) sorted.insert(entry.path());
+    return {sorted.begin(), sorted.end()};
+}
+
+std::set<std::string> namesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
+    return names;
+}
+
+// The decoded frames stretched back to one per screen: a frame the encoder lengthened because
+// the screen did not change counts as many screens as its time holds.
+std::vector<const test::DecodedFrame*> framePerScreen(const test::Decoded& gif, int delayMs) {
+    std::vector<const test::DecodedFrame*> screens;
+    for (const test::DecodedFrame& frame : gif.frames) {
+        EXPECT_EQ(frame.durationMs % delayMs, 0) << frame.durationMs;
+        for (int i = 0; i < frame.durationMs / delayMs; ++i) screens.push_back(&frame);
+    }
+    return screens;
+}
+
+struct SizeCase {
+    const char* name;
+    Args size;
+};
+
+class SnapshotGif : public testing::TestWithParam<SizeCase> {};
+
+TEST_P(SnapshotGif, EveryFrameIsThePngOfTheSameKeyWait) {
+    const test::TestFolder scratch;
+    const fs::path gifPath = scratch / "run.gif", pngs = scratch / "png";
+    // The view, the editor, the information screens and the text screen after Q.
+    Args args{"--keys", "R N V <Right> <Left> <Enter> I x x x R R Q", "--out", pngs.string(), "--gif", gifPath.string()};
+    args.insert(args.end(), GetParam().size.begin(), GetParam().size.end());
+    const ToolRun run = runTool(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.out.ends_with(gifPath.string() + "\n")) << run.out;
+
+    const test::Decoded gif = test::decode(fileBytes(gifPath));
+    EXPECT_EQ(gif.loop, "0");  // for ever
+    const std::vector<fs::path> expected = pngsIn(pngs);
+    const std::vector<const test::DecodedFrame*> screens = framePerScreen(gif, 200);
+    ASSERT_EQ(screens.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const imagefile::RgbImage png = imagefile::readPng(expected[i]);
+        ASSERT_EQ(gif.width, png.width);
+        ASSERT_EQ(gif.height, png.height);
+        EXPECT_TRUE(screens[i]->rgb == png.pixels) << expected[i];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SnapshotGif,
+                         testing::Values(SizeCase{"screen", {}}, SizeCase{"scale_2", {"--scale", "2"}},
+                                         SizeCase{"window", {"--window", "700x400"}}),
+                         [](const testing::TestParamInfo<SizeCase>& test) { return std::string(test.param.name); });
+
+TEST(SnapshotGifOnlyView, KeepsTheViewsOwnWaitsAndTheirDelay) {
+    const test::TestFolder scratch;
+    const fs::path gifPath = scratch / "turn.gif", pngs = scratch / "png";
+    const ToolRun run = runTool({"--keys", "R R N V <Right> <Enter> V <Right> <Enter> I x x x Q", "--only-view",
+                                 "--delay", "144", "--out", pngs.string(), "--gif", gifPath.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    // Not the editor's waits, nor the information screens', nor the text screen after Q.
+    EXPECT_EQ(namesIn(pngs), (std::set<std::string>{"000-R.png", "001-R.png", "002-N.png", "003-V.png", "006-V.png",
+                                                     "009-I.png", "012-x.png", "013-Q.png"}));
+    const test::Decoded gif = test::decode(fileBytes(gifPath));
+    const std::vector<fs::path> expected = pngsIn(pngs);
+    const std::vector<const test::DecodedFrame*> screens = framePerScreen(gif, 140);  // in hundredths, rounded
+    ASSERT_EQ(screens.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE(screens[i]->rgb == imagefile::readPng(expected[i]).pixels) << expected[i];
+}
+
+TEST(SnapshotGifOnly, WithoutOutOnlyTheGifIsWritten) {
+    const test::TestFolder scratch;
+    const ToolRun run = runTool({"--keys", "R Q", "--gif", (scratch / "a.gif").string(), "--last"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, (scratch / "a.gif").string() + "\n");
+    EXPECT_EQ(namesIn(scratch.path()), std::set<std::string>{"a.gif"});
+    EXPECT_EQ(test::decode(fileBytes(scratch / "a.gif")).frames.size(), 1u);
+}
+
+struct BadGifCase {
+    const char* name;
+    Args args;  // the GIF path is scratch/NAME.gif unless the case gives --gif itself
+    const char* message;
+};
+
+void PrintTo(const BadGifCase& test, std::ostream* os) { *os << test.name; }
+
+class SnapshotGifRefused : public testing::TestWithParam<BadGifCase> {};
+
+TEST_P(SnapshotGifRefused, InOneLineWithStatus2AndNothingWritten) {
+    const test::TestFolder scratch;
+    std::ofstream(scratch / "a-file") << "text";
+    Args args;
+    for (const std::string& arg : GetParam().args) {
+        std::string filled = arg;
+        if (const auto at = filled.find("@"); at != std::string::npos) filled.replace(at, 1, scratch.path().string());
+        args.push_back(filled);
+    }
+    const ToolRun run = runTool(args);
+    EXPECT_EQ(run.status, usageOrOutputError);
+    EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(namesIn(scratch.path()), std::set<std::string>{"a-file"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, SnapshotGifRefused,
+    testing::Values(
+        BadGifCase{"twice", {"--keys", "Q", "--gif", "@/a.gif", "--gif", "@/b.gif"}, "l'opzione --gif è data più di una volta"},
+        BadGifCase{"no_output", {"--keys", "Q", "--only-view"}, "serve --out con una cartella o --gif con un file"},
+        BadGifCase{"empty_name", {"--keys", "Q", "--gif", ""}, "--gif vuole il nome di un file"},
+        BadGifCase{"delay_alone", {"--keys", "Q", "--out", "@/png", "--delay", "100"}, "--delay vale solo con --gif"},
+        BadGifCase{"delay_negative", {"--keys", "Q", "--gif", "@/a.gif", "--delay", "-1"}, "--delay vuole un numero intero da 0 a 655350, non '-1'"},
+        BadGifCase{"delay_too_long", {"--keys", "Q", "--gif", "@/a.gif", "--delay", "655351"}, "non '655351'"},
+        BadGifCase{"delay_not_a_number", {"--keys", "Q", "--gif", "@/a.gif", "--delay", "1s"}, "non '1s'"},
+        BadGifCase{"missing_folder", {"--keys", "N", "--gif", "@/no/a.gif"}, "/no': file o cartella inesistente"},
+        BadGifCase{"folder_is_a_file", {"--keys", "N", "--gif", "@/a-file/a.gif"}, "impossibile scrivere nella cartella"},
+        BadGifCase{"path_is_a_folder", {"--keys", "Q", "--gif", "@"}, "impossibile scrivere '"},
+        BadGifCase{"no_view_screen", {"--keys", "V", "--last", "--only-view", "--gif", "@/a.gif"}, "nessuno schermo da salvare"}),
+    [](const testing::TestParamInfo<BadGifCase>& test) { return std::string(test.param.name); });
+
+TEST(SnapshotGifRefusedPlace, AFolderNoOneMayWriteInIsFoundBeforeTheRun) {
+    const ToolRun run = runTool({"--keys", "N", "--gif", "/proc/a.gif"});
+    EXPECT_EQ(run.status, usageOrOutputError);
+    EXPECT_NE(run.err.find("impossibile scrivere nella cartella '/proc'"), std::string::npos) << run.err;
+}
+
+TEST(SnapshotGifFullDisk, LeavesNoFileAndNoTemporaryOne) {
+    const test::TestFolder scratch;
+    const fs::path gifPath = scratch / "turn.gif";
+    rlimit previous{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = previous;
+    small.rlim_cur = 4096;  // far less than the GIF of these screens
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const ToolRun run = runTool({"--keys", "R R N V <Right> <Enter> Q", "--gif", gifPath.string()});
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_EQ(run.status, usageOrOutputError);
+    EXPECT_NE(run.err.find("impossibile scrivere '" + gifPath.string() + "': file troppo grande"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_TRUE(fs::is_empty(scratch.path()));
+}
+
+}  // namespace
