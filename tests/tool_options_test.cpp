@@ -75,8 +75,8 @@ TEST(ToolOptions, TheBoundsAreTaken) {
 TEST(ToolOptions, WhatIsMissingIsSaid) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"--out", "o"}, "serve --keys o --keys-file"},
-        {{"--keys", "Q"}, "serve --out con una cartella"},
-        {{"--keys", "Q", "--out", ""}, "serve --out con una cartella"},
+        {{"--keys", "Q"}, "serve --out con una cartella o --gif con un file"},
+        {{"--keys", "Q", "--out", ""}, "serve --out con una cartella o --gif con un file"},
         {{"--keys", "Q", "--out", "o", "--scale", "2", "--window", "9x9"}, "le opzioni --scale e --window si escludono a vicenda"},
     };
     for (const auto& [args, message] : cases) {
