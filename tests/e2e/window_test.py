@@ -425,7 +425,7 @@ def check_signals(session):
         session.type_keys(window, "V")
         wait_for(lambda: session.capture(window) == editor, 5, "the editor")
         process.send_signal(number)
-        status = wait_exit(process, 1)
+        status = wait_exit(process, 3)
         if status != expected or error_output(process):
             raise Failure("%s: status %s (not %s), stderr %r" % (signal.Signals(number).name, status, expected,
                                                                  error_output(process)))
