@@ -62,14 +62,16 @@ int errorOf(const fs::path& path, const std::function<bool(std::FILE*)>& write, 
 
 TEST(AtomicFile, ANewFileHasTheModeTheUmaskLeaves) {
     const test::TestFolder folder;
-    for (const auto& [mask, mode] : {std::pair{0000, 0666}, {0022, 0644}, {0027, 0640}, {0077, 0600}}) {
-        const fs::path path = folder / ("mask-" + std::to_string(mask));
-        const mode_t previous = umask(static_cast<mode_t>(mask));
-        writeFileAtomically(path, [](std::FILE* file) { return std::fputs("x", file) >= 0; });
-        umask(previous);
-        struct stat status {};
-        ASSERT_EQ(stat(path.c_str(), &status), 0);
-        EXPECT_EQ(status.st_mode & 07777, static_cast<mode_t>(mode)) << "umask " << std::oct << mask;
+    for (const imagefile::TemporaryWay way : {imagefile::TemporaryWay::unnamedFirst, imagefile::TemporaryWay::namedOnly}) {
+        for (const auto& [mask, mode] : {std::pair{0000, 0666}, {0022, 0644}, {0027, 0640}, {0077, 0600}}) {
+            const fs::path path = folder / ("mask-" + std::to_string(mask) + "-" + std::to_string(static_cast<int>(way)));
+            const mode_t previous = umask(static_cast<mode_t>(mask));
+            writeFileAtomically(path, [](std::FILE* file) { return std::fputs("x", file) >= 0; }, way);
+            umask(previous);
+            struct stat status {};
+            ASSERT_EQ(stat(path.c_str(), &status), 0);
+            EXPECT_EQ(status.st_mode & 07777, static_cast<mode_t>(mode)) << "umask " << std::oct << mask;
+        }
     }
 }
 
