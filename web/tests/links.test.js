@@ -2,6 +2,10 @@
 // link that brings the current view back exactly, and keys typed while the page loads are kept.
 const test = require("node:test");
 const assert = require("node:assert/strict");
+const { spawnSync } = require("node:child_process");
+const fs = require("node:fs");
+const os = require("node:os");
+const path = require("node:path");
 const { snapshotFrame } = require("./support/snapshot");
 const { frameDifference } = require("./support/frames");
 const { ViewerPage, keyScriptWords, waitTimeoutMs } = require("./support/viewer_page");
@@ -52,6 +56,25 @@ test("a link whose keys cannot be read starts the program as usual and says why"
   await viewer.pressAll("R");
   assert.equal(frameDifference(snapshotFrame(snapshotTool, "R"), await viewer.frame()), null);
   await viewer.close();
+});
+
+// A link holds what the tools' key scripts hold: a character of the code page, taken as the
+// byte its key gives (é is 130), and anything else refused in the tools' own words.
+test("a link takes the key scripts the tools take, and refuses the rest in their words", async () => {
+  const good = await ViewerPage.open(session.browser, `${session.server.url}#keys=${encodeURIComponent("é R")}`);
+  assert.equal((await good.progress()).linkError, null);
+  assert.equal(frameDifference(snapshotFrame(snapshotTool, "<130> R"), await good.frame()), null);
+  await good.close();
+
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), "calventirasto-link-"));
+  const tool = spawnSync(snapshotTool, ["--keys", "R €", "--out", folder], { encoding: "utf8" });
+  fs.rmSync(folder, { recursive: true, force: true });
+  assert.equal(tool.status, 2);
+  const reason = tool.stderr.trim().split("nei tasti di --keys: ")[1];
+  assert.ok(reason, tool.stderr);
+  const bad = await ViewerPage.open(session.browser, `${session.server.url}#keys=${encodeURIComponent("R €")}`);
+  assert.equal(await bad.page.locator("#share-status").textContent(), `Collegamento non valido: ${reason}`);
+  await bad.close();
 });
 
 test("keys typed while the page loads are kept and given to the program in order", async () => {
