@@ -121,8 +121,9 @@ class Session:
         return process, window, time.monotonic() - started
 
     def run(self, *command):
+        # A bound for a machine under load (the sanitizer build starts slowly), never a wait.
         return subprocess.run(command, env=self.env, check=True, capture_output=True, text=True,
-                              timeout=20).stdout
+                              timeout=60).stdout
 
     def type_keys(self, window, script, focused=False):
         """Types the words of a key script (or xdotool key names) into the window; with `focused`,
