@@ -12,8 +12,8 @@ build=${BUILD_DIR:-build-bench}
 site=${CALVENTIRASTO_SITE:-build-web/site}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCALVENTIRASTO_BENCHMARKS=ON -DCALVENTIRASTO_WINDOW=OFF \
   -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target calventirasto_session_gif >/dev/null
-native() { "$build/bench/calventirasto_session_gif" "$@" | awk '{ printf "%s ", $2 } END { print "" }'; }
+cmake --build "$build" -j"$(nproc)" --target calventirasto_session_gif_bench >/dev/null
+native() { "$build/bench/calventirasto_session_gif_bench" "$@" | awk '{ printf "%s ", $2 } END { print "" }'; }
 
 printf "%-50s %8s %10s\n" "what" "screens" "ms"
 # The page in the tests' 1024x768 viewport (the goal), and in a larger one.

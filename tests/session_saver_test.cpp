@@ -23,44 +23,20 @@
 #include "session/session_replay.h"
 #include "snapshot/script_run.h"
 #include "test_folder.h"
+#include "offscreen_window.h"
 #include "window.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Keys = std::vector<std::string>;
-
-SDL_Window* sdlWindow() {
-    for (Uint32 id = 1; id < 16; ++id)
-        if (SDL_Window* window = SDL_GetWindowFromID(id)) return window;
-    return nullptr;
-}
-
-void pushKey(SDL_Keycode key) {
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.sym = key;
-    SDL_PushEvent(&event);
-    event.type = SDL_KEYUP;
-    event.key.state = SDL_RELEASED;
-    SDL_PushEvent(&event);
-}
+using test::pushPress;
+using test::sdlWindow;
 
 std::string title() { return SDL_GetWindowTitle(sdlWindow()); }
 
-class SessionGifKey : public ::testing::Test {
+class SessionGifKey : public test::OffscreenWindowTest {
 protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("XDG_PICTURES_DIR", pictures_.c_str(), 1);
-        try {
-            window_.emplace();
-        } catch (const app::NoGraphicalSession& error) {
-            GTEST_SKIP() << error.what();
-        }
-    }
-    void TearDown() override { unsetenv("XDG_PICTURES_DIR"); }
 
     // Waits, as the program does, until the title says `words`; the saving thread's event wakes
     // the wait. False after a minute.
@@ -73,17 +49,13 @@ protected:
         return true;
     }
 
-    const test::TestFolder folder_;
-    const fs::path pictures_ = folder_ / "pictures";
-    std::optional<app::Window> window_;
-    display::Keyboard keyboard_;
     display::Screen screen_;
 };
 
 TEST_F(SessionGifKey, SavesEveryScreenOfTheSessionAtF12sScale) {
     const Keys keys{"R", "N", "V", std::string{'\0', 77}, "\r", "I"};
     for (const std::string& key : keys) window_->keyTaken(key);
-    pushKey(SDLK_F9);
+    pushPress(SDLK_F9);
     ASSERT_TRUE(waitForTitle("GIF della sessione salvata in ")) << title();
     EXPECT_FALSE(keyboard_.hasKey());
 
@@ -111,7 +83,7 @@ TEST_F(SessionGifKey, SavesEveryScreenOfTheSessionAtF12sScale) {
 
 TEST_F(SessionGifKey, ASessionPastItsBoundIsRefusedInTheTitle) {
     for (std::size_t i = 0; i <= session::maxSessionKeys; ++i) window_->keyTaken("R");
-    pushKey(SDLK_F9);
+    pushPress(SDLK_F9);
     ASSERT_TRUE(waitForTitle("impossibile salvare la GIF della sessione: più di 10000 tasti")) << title();
     EXPECT_FALSE(fs::exists(pictures_));
 }
@@ -119,7 +91,7 @@ TEST_F(SessionGifKey, ASessionPastItsBoundIsRefusedInTheTitle) {
 TEST_F(SessionGifKey, AnUnwritablePicturesFolderIsSaidInTheTitle) {
     std::ofstream(folder_ / "pictures") << "a file, not a folder";
     window_->keyTaken("R");
-    pushKey(SDLK_F9);
+    pushPress(SDLK_F9);
     ASSERT_TRUE(waitForTitle("impossibile salvare la GIF della sessione: ")) << title();
     EXPECT_NE(title().find("pictures"), std::string::npos) << title();
 }

@@ -21,6 +21,7 @@
 #include "imagefile/png_file.h"
 #include "pixel_difference.h"
 #include "test_folder.h"
+#include "offscreen_window.h"
 #include "window.h"
 #include "window_size.h"
 
@@ -28,29 +29,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using display::Screen;
-
-SDL_Window* sdlWindow() {
-    for (Uint32 id = 1; id < 16; ++id)
-        if (SDL_Window* window = SDL_GetWindowFromID(id)) return window;
-    return nullptr;
-}
-
-void pushEvent(SDL_Event event) { SDL_PushEvent(&event); }
-
-SDL_Event keyEvent(Uint32 type, SDL_Keycode key, Uint16 modifiers = KMOD_NONE, Uint8 repeat = 0) {
-    SDL_Event event{};
-    event.type = type;
-    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.key.repeat = repeat;
-    event.key.keysym.sym = key;
-    event.key.keysym.mod = modifiers;
-    return event;
-}
-
-void pushPress(SDL_Keycode key, Uint16 modifiers = KMOD_NONE) {
-    pushEvent(keyEvent(SDL_KEYDOWN, key, modifiers));
-    pushEvent(keyEvent(SDL_KEYUP, key, modifiers));
-}
+using test::keyEvent;
+using test::pushEvent;
+using test::pushPress;
+using test::pushWakeUp;
+using test::sdlWindow;
+using test::shownPixels;
+using test::showsTheSnapshotPicture;
 
 SDL_Event windowEvent(Uint8 what) {
     SDL_Event event{};
@@ -71,46 +56,16 @@ Screen drawnScreen(int colour = 14) {
     return screen;
 }
 
-std::vector<std::uint32_t> shownPixels() {
-    SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow());
-    std::vector<std::uint32_t> shown;
-    for (int y = 0; y < surface->h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
-        for (int x = 0; x < surface->w; ++x) {
-            Uint8 r, g, b;
-            SDL_GetRGB(row[x], surface->format, &r, &g, &b);
-            shown.push_back(std::uint32_t{r} << 16 | std::uint32_t{g} << 8 | b);
-        }
-    }
-    return shown;
-}
-
-testing::AssertionResult showsTheScreen(const Screen& screen) {
-    const SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow());
-    const display::IndexedImage expected = display::windowImage(screen.pixels(), surface->w, surface->h);
-    return test::samePixels(test::rgbPixels(expected.pixels), shownPixels(), surface->w);
-}
-
-class WindowKeys : public ::testing::Test {
+class WindowKeys : public test::OffscreenWindowTest {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("XDG_PICTURES_DIR", pictures_.c_str(), 1);
-        try {
-            window_.emplace();
-        } catch (const app::NoGraphicalSession& error) {
-            GTEST_SKIP() << error.what();
-        }
-        idleOnce();
+        OffscreenWindowTest::SetUp();
+        if (!IsSkipped()) idleOnce();
     }
-    void TearDown() override { unsetenv("XDG_PICTURES_DIR"); }
 
     // One wait with the events queued so far and a wake-up behind them: it handles them all.
     void idleOnce() {
-        static const Uint32 wakeUp = SDL_RegisterEvents(1);
-        SDL_Event event{};
-        event.type = wakeUp;
-        pushEvent(event);
+        pushWakeUp();
         window_->idle(screen_, keyboard_);
     }
     void resize(int w, int h) {
@@ -128,11 +83,7 @@ protected:
         return {fs::directory_iterator(pictures_), fs::directory_iterator()};
     }
 
-    const test::TestFolder folder_;
-    const fs::path pictures_ = folder_ / "pictures";
     const Screen screen_ = drawnScreen();
-    std::optional<app::Window> window_;
-    display::Keyboard keyboard_;
 };
 
 TEST_F(WindowKeys, EitherAltWithEitherEnterOrF11TogglesDesktopFullscreen) {
@@ -233,14 +184,14 @@ TEST_F(WindowKeys, AFailedScreenshotIsSaidOnStandardErrorAndTheWindowGoesOn) {
 
 TEST_F(WindowKeys, AnUncoveredOrRestoredWindowIsDrawnAgain) {
     for (const Uint8 what : {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_SIZE_CHANGED}) {
-        ASSERT_TRUE(showsTheScreen(screen_));
+        ASSERT_TRUE(showsTheSnapshotPicture(screen_));
         // What another window left on the surface; the screen itself has not changed.
         SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow());
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0x12, 0x34, 0x56));
         pushEvent(windowEvent(what));
         idleOnce();  // takes the event
         idleOnce();  // draws
-        EXPECT_TRUE(showsTheScreen(screen_)) << int{what};
+        EXPECT_TRUE(showsTheSnapshotPicture(screen_)) << int{what};
     }
 }
 
@@ -249,7 +200,7 @@ TEST_F(WindowKeys, EachScreenIsShownEvenWithTheSameChangeCount) {
     ASSERT_EQ(other.changeCount(), screen_.changeCount());
     pushEvent(SDL_Event{.type = SDL_RegisterEvents(1)});
     window_->idle(other, keyboard_);
-    EXPECT_TRUE(showsTheScreen(other));
+    EXPECT_TRUE(showsTheSnapshotPicture(other));
 }
 
 TEST_F(WindowKeys, TheCloseRequestOrQuitEndsTheWait) {

@@ -17,11 +17,16 @@
 #include "display/window_image.h"
 #include "pixel_difference.h"
 #include "test_folder.h"
+#include "offscreen_window.h"
 #include "window.h"
 
 namespace {
 
 using display::Screen;
+using test::pushWakeUp;
+using test::sdlWindow;
+using test::showsTheSnapshotPicture;
+using test::pushPress;
 
 // A screen with something in every corner and the middle, in several colours.
 Screen drawnScreen() {
@@ -35,60 +40,8 @@ Screen drawnScreen() {
     return screen;
 }
 
-// The test's only window: SDL numbers windows from 1 after it starts.
-SDL_Window* sdlWindow() {
-    for (Uint32 id = 1; id < 16; ++id)
-        if (SDL_Window* window = SDL_GetWindowFromID(id)) return window;
-    return nullptr;
-}
-
-// Wakes the window's next wait at once, with an event of the test's own.
-void pushWakeUp() {
-    static const Uint32 wakeUp = SDL_RegisterEvents(1);
-    SDL_Event event{};
-    event.type = wakeUp;
-    SDL_PushEvent(&event);
-}
-
-void pushKey(SDL_Keycode key, Uint16 modifiers = KMOD_NONE) {
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.sym = key;
-    event.key.keysym.mod = modifiers;
-    SDL_PushEvent(&event);
-    event.type = SDL_KEYUP;
-    event.key.state = SDL_RELEASED;
-    SDL_PushEvent(&event);
-}
-
-// The window surface against the snapshot tool's window image at the surface's size.
-testing::AssertionResult showsTheSnapshotPicture(const Screen& screen) {
-    SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow());
-    const display::IndexedImage expected = display::windowImage(screen.pixels(), surface->w, surface->h);
-    std::vector<std::uint32_t> shown;
-    shown.reserve(expected.pixels.size());
-    for (int y = 0; y < surface->h; ++y) {
-        const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
-        for (int x = 0; x < surface->w; ++x) {
-            Uint8 r, g, b;
-            SDL_GetRGB(reinterpret_cast<const Uint32*>(row)[x], surface->format, &r, &g, &b);
-            shown.push_back((Uint32{r} << 16) | (Uint32{g} << 8) | b);
-        }
-    }
-    return test::samePixels(test::rgbPixels(expected.pixels), shown, surface->w);
-}
-
-class WindowPresent : public ::testing::Test {
+class WindowPresent : public test::OffscreenWindowTest {
 protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        try {
-            window_.emplace();
-        } catch (const app::NoGraphicalSession& error) {
-            GTEST_SKIP() << error.what();
-        }
-    }
     // One wait of the window with a wake-up queued: it presents and returns.
     void idleOnce(const Screen& screen) {
         pushWakeUp();
@@ -99,9 +52,6 @@ protected:
         idleOnce(screen);  // takes the size change
         idleOnce(screen);  // presents at the new size
     }
-
-    std::optional<app::Window> window_;
-    display::Keyboard keyboard_;
 };
 
 TEST_F(WindowPresent, ShowsTheSnapshotToolsPictureAtEverySize) {
@@ -146,16 +96,16 @@ TEST_F(WindowPresent, KeepsItsOwnKeysFromTheProgram) {
     const std::filesystem::path pictures = folder / "pictures";
     setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
     idleOnce(screen);
-    pushKey(SDLK_F11);
-    pushKey(SDLK_RETURN, KMOD_LALT);
-    pushKey(SDLK_F12);
-    pushKey(SDLK_UP);
+    pushPress(SDLK_F11);
+    pushPress(SDLK_RETURN, KMOD_LALT);
+    pushPress(SDLK_F12);
+    pushPress(SDLK_UP);
     idleOnce(screen);
     EXPECT_EQ(keyboard_.pollKey(), display::keys::up);
     EXPECT_FALSE(keyboard_.hasKey());
     // F11 then Alt+Enter: fullscreen and back.
     EXPECT_EQ(SDL_GetWindowFlags(sdlWindow()) & SDL_WINDOW_FULLSCREEN, 0u);
-    pushKey(SDLK_F11);
+    pushPress(SDLK_F11);
     idleOnce(screen);
     EXPECT_NE(SDL_GetWindowFlags(sdlWindow()) & SDL_WINDOW_FULLSCREEN, 0u);
     EXPECT_FALSE(keyboard_.hasKey());
@@ -177,13 +127,13 @@ TEST_F(WindowPresent, KeepsItsOwnKeysFromTheProgram) {
 TEST_F(WindowPresent, TwoFullscreenKeysInOneWaitEndWhereTheyStarted) {
     const Screen screen = drawnScreen();
     idleOnce(screen);
-    pushKey(SDLK_F11);
-    pushKey(SDLK_F11);
+    pushPress(SDLK_F11);
+    pushPress(SDLK_F11);
     idleOnce(screen);
     EXPECT_EQ(SDL_GetWindowFlags(sdlWindow()) & SDL_WINDOW_FULLSCREEN, 0u);
-    pushKey(SDLK_F11);
-    pushKey(SDLK_F11);
-    pushKey(SDLK_F11);
+    pushPress(SDLK_F11);
+    pushPress(SDLK_F11);
+    pushPress(SDLK_F11);
     idleOnce(screen);
     EXPECT_NE(SDL_GetWindowFlags(sdlWindow()) & SDL_WINDOW_FULLSCREEN, 0u);
 }
@@ -216,8 +166,8 @@ TEST_F(WindowPresent, EndsOnTerminationSignals) {
 // signal. The keys typed meanwhile are not mixed into the script.
 TEST_F(WindowPresent, AReplayStillTakesItsOwnKeysACloseAndSignals) {
     const Screen screen = drawnScreen();
-    pushKey(SDLK_F11);
-    pushKey(SDLK_UP);
+    pushPress(SDLK_F11);
+    pushPress(SDLK_UP);
     window_->takeEventsWhileScripted(screen);
     EXPECT_NE(SDL_GetWindowFlags(sdlWindow()) & SDL_WINDOW_FULLSCREEN, 0u);
     EXPECT_FALSE(keyboard_.hasKey());
