@@ -12,7 +12,7 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 
 # Hicolor icons, drawn from the scene catalogue by our own tool at build time.
 if(TARGET calventirasto_snapshot)
-  add_subdirectory(tools/icon)
+  add_subdirectory(tools/iconfiles)
 endif()
 
 # The desktop entry and the AppStream metainfo share one reverse-DNS id, so software centres

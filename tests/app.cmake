@@ -30,19 +30,9 @@ target_link_libraries(calventirasto_same_mistakes_tests PRIVATE calventirasto_co
 gtest_discover_tests(calventirasto_same_mistakes_tests DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES)
 
 # F9's GIF of the session, decoded by Pillow.
-add_executable(calventirasto_session_gif_tests session_gif_test.cpp)
-target_link_libraries(calventirasto_session_gif_tests PRIVATE calventirasto_session_gif calventirasto_snapshot
-  GTest::gtest_main)
-target_compile_definitions(calventirasto_session_gif_tests PRIVATE
-  CALVENTIRASTO_PYTHON="/usr/bin/python3"
-  CALVENTIRASTO_GIF_FRAMES="${CMAKE_CURRENT_SOURCE_DIR}/gif_frames.py")
-gtest_discover_tests(calventirasto_session_gif_tests DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES)
+calventirasto_gif_test(calventirasto_session_gif_tests SOURCES session_gif_test.cpp
+  LINKS calventirasto_session_gif calventirasto_snapshot)
 
 # F9 in the window, through SDL's offscreen driver, its GIF decoded by Pillow.
-add_executable(calventirasto_session_saver_tests session_saver_test.cpp)
-target_link_libraries(calventirasto_session_saver_tests PRIVATE calventirasto_window calventirasto_snapshot
-  GTest::gtest_main)
-target_compile_definitions(calventirasto_session_saver_tests PRIVATE
-  CALVENTIRASTO_PYTHON="/usr/bin/python3"
-  CALVENTIRASTO_GIF_FRAMES="${CMAKE_CURRENT_SOURCE_DIR}/gif_frames.py")
-gtest_discover_tests(calventirasto_session_saver_tests NO_PRETTY_VALUES)
+calventirasto_gif_test(calventirasto_session_saver_tests SOURCES session_saver_test.cpp
+  LINKS calventirasto_window calventirasto_snapshot)

@@ -33,7 +33,7 @@ cmake --build "$work/wasm" -j"${JOBS:-$(nproc)}"
 mkdir -p "$out"
 cp "$web/index.html" "$web/calventirasto.css" "$web/manifest.webmanifest" \
    "$work/wasm/calventirasto.js" "$work/wasm/calventirasto.wasm" "$work/wasm/saver.wasm" "$web/save.js" "$out/"
-for size in 32 192 512; do "$work/host/tools/icon/calventirasto-icon" "$size" "$out/icon-$size.png"; done
+for size in 32 192 512; do "$work/host/tools/iconfiles/calventirasto-icon" "$size" "$out/icon-$size.png"; done
 
 # The service worker's cache is named after what it caches, so every change installs anew.
 version=$(cd "$out" && cat index.html calventirasto.css calventirasto.js calventirasto.wasm manifest.webmanifest | sha256sum | cut -c1-16)

@@ -685,7 +685,7 @@ def tests_pass(tree: Path, build_dir: Path, jobs: int, window: bool) -> bool:
     if window:
         commands.append(["/usr/bin/python3", str(tree / E2E), str(build_dir / "app/calventirasto"),
                          str(build_dir / "tools/snapshot/calventirasto-snapshot"),
-                         str(build_dir / "tools/icon/hicolor")])
+                         str(build_dir / "tools/iconfiles/hicolor")])
     for command in commands:
         try:
             result = subprocess.run(command, cwd=build_dir, env=env, stdout=subprocess.DEVNULL,
