@@ -1,13 +1,13 @@
 #include "window_icon.h"
 
-#include "icon/dipper_icon.h"
+#include "appicon/dipper_icon.h"
 #include "display/palette.h"
 #include "window_x11.h"
 
 namespace app {
 
 void setWindowIcon(SDL_Window* window, int size) {
-    const display::IndexedImage icon = icon::drawDipperIcon(size);
+    const display::IndexedImage icon = appicon::drawDipperIcon(size);
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, icon.width, icon.height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface == nullptr) return;
     SDL_LockSurface(surface);
@@ -21,6 +21,6 @@ void setWindowIcon(SDL_Window* window, int size) {
     SDL_FreeSurface(surface);
 }
 
-void setAllIconSizes(SDL_Window* window) { setIconProperty(window, iconSizes, icon::drawDipperIcon); }
+void setAllIconSizes(SDL_Window* window) { setIconProperty(window, iconSizes, appicon::drawDipperIcon); }
 
 }  // namespace app

@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "icon/dipper_icon.h"
+#include "appicon/dipper_icon.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ class DipperIconTest : public testing::TestWithParam<int> {};
 
 TEST_P(DipperIconTest, SevenStarsWhereTheStartViewPutsThem) {
     const int size = GetParam();
-    const display::IndexedImage image = icon::drawDipperIcon(size);
+    const display::IndexedImage image = appicon::drawDipperIcon(size);
     ASSERT_EQ(image.width, size);
     ASSERT_EQ(image.height, size);
     ASSERT_EQ(image.pixels.size(), std::size_t(size) * size);
@@ -90,7 +90,7 @@ TEST_P(DipperIconTest, SevenStarsWhereTheStartViewPutsThem) {
 
 TEST_P(DipperIconTest, BlackBorderAndOnlyTheIconColours) {
     const int size = GetParam();
-    const display::IndexedImage image = icon::drawDipperIcon(size);
+    const display::IndexedImage image = appicon::drawDipperIcon(size);
     std::array<int, 16> counts{};
     for (const std::uint8_t p : image.pixels) ++counts.at(p);
     for (int colour = 0; colour < 16; ++colour) {
@@ -111,12 +111,12 @@ INSTANTIATE_TEST_SUITE_P(InstalledSizes, DipperIconTest, testing::Values(16, 32,
 // Each dot is one white core inside a yellow rim; at 16 pixels a dot is a single white pixel.
 TEST(DipperIcon, StarDotsHaveAYellowRimFrom32Up) {
     for (const int size : {32, 48, 64, 128, 256}) {
-        const display::IndexedImage image = icon::drawDipperIcon(size);
+        const display::IndexedImage image = appicon::drawDipperIcon(size);
         EXPECT_EQ(groupCentres(image, {white, yellow}).size(), 7u) << "size " << size;
         EXPECT_GE(std::ranges::count(image.pixels, yellow), 7 * 4) << "size " << size;
     }
 }
 
-TEST(DipperIcon, RefusesSizesTooSmallToDraw) { EXPECT_THROW(icon::drawDipperIcon(7), std::invalid_argument); }
+TEST(DipperIcon, RefusesSizesTooSmallToDraw) { EXPECT_THROW(appicon::drawDipperIcon(7), std::invalid_argument); }
 
 }  // namespace

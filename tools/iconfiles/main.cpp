@@ -5,7 +5,7 @@
 #include <iostream>
 #include <string_view>
 
-#include "icon/dipper_icon.h"
+#include "appicon/dipper_icon.h"
 #include "imagefile/png_file.h"
 
 int main(int argc, char** argv) {
@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        imagefile::writePng(argv[2], icon::drawDipperIcon(size));
+        imagefile::writePng(argv[2], appicon::drawDipperIcon(size));
     } catch (const std::exception& e) {
         std::cerr << "calventirasto-icon: " << e.what() << '\n';
         return 1;

@@ -1,4 +1,4 @@
-#include "icon/dipper_icon.h"
+#include "appicon/dipper_icon.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +13,7 @@
 #include "viewer/projection.h"
 #include "viewer/scene_catalogue.h"
 
-namespace icon {
+namespace appicon {
 
 namespace {
 
@@ -132,4 +132,4 @@ display::IndexedImage drawDipperIcon(int size) {
     return canvas.take();
 }
 
-}  // namespace icon
+}  // namespace appicon
