@@ -25,13 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using imagefile::TemporaryWay;
-
-std::vector<std::string> entries(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using test::entries;
 
 std::string fileText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -22,12 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using imagefile::writeFileAtomically;
-
-std::vector<fs::path> entries(const fs::path& folder) {
-    std::vector<fs::path> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
-    return names;
-}
+using test::entries;
 
 // A file size limit for one scope: writes past it fail with EFBIG, as on a full disk.
 class FileSizeLimit {
