@@ -29,6 +29,8 @@ Atom atom(Display* display, const char* name) { return XInternAtom(display, name
 
 }  // namespace
 
+bool isX11Window(SDL_Window* window) { return x11Window(window).has_value(); }
+
 bool hasWindowManager(SDL_Window* window) {
     const std::optional<X11Window> x = x11Window(window);
     if (!x) return true;
@@ -88,6 +90,13 @@ std::optional<bool> fullscreenKeyEvent(const SDL_Event& event) {
     if (x.type == KeyRelease) return false;
     if (enter && (x.xkey.state & Mod1Mask) == 0) return std::nullopt;
     return true;
+}
+
+bool isWindowDestroyed(const SDL_Event& event, SDL_Window* window) {
+    if (event.type != SDL_SYSWMEVENT || event.syswm.msg->subsystem != SDL_SYSWM_X11) return false;
+    const XEvent& x = event.syswm.msg->msg.x11.event;
+    const std::optional<X11Window> shown = x11Window(window);
+    return x.type == DestroyNotify && shown && x.xdestroywindow.window == shown->window;
 }
 
 }  // namespace app

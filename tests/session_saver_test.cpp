@@ -48,13 +48,18 @@ protected:
         }
         return true;
     }
+    // Keys the program took, as a start-up script hands them on through the window.
+    void takeKeys(const Keys& keys) {
+        display::Keyboard program;
+        for (const std::string& key : keys) window_->handOnScripted(key, screen_, program);
+    }
 
     display::Screen screen_;
 };
 
 TEST_F(SessionGifKey, SavesEveryScreenOfTheSessionAtF12sScale) {
     const Keys keys{"R", "N", "V", std::string{'\0', 77}, "\r", "I"};
-    for (const std::string& key : keys) window_->keyTaken(key);
+    takeKeys(keys);
     pushPress(SDLK_F9);
     ASSERT_TRUE(waitForTitle("GIF della sessione salvata in ")) << title();
     EXPECT_FALSE(keyboard_.hasKey());
@@ -82,7 +87,7 @@ TEST_F(SessionGifKey, SavesEveryScreenOfTheSessionAtF12sScale) {
 }
 
 TEST_F(SessionGifKey, ASessionPastItsBoundIsRefusedInTheTitle) {
-    for (std::size_t i = 0; i <= session::maxSessionKeys; ++i) window_->keyTaken("R");
+    takeKeys(Keys(session::maxSessionKeys + 1, "R"));
     pushPress(SDLK_F9);
     ASSERT_TRUE(waitForTitle("impossibile salvare la GIF della sessione: più di 10000 tasti")) << title();
     EXPECT_FALSE(fs::exists(pictures_));
@@ -90,7 +95,7 @@ TEST_F(SessionGifKey, ASessionPastItsBoundIsRefusedInTheTitle) {
 
 TEST_F(SessionGifKey, AnUnwritablePicturesFolderIsSaidInTheTitle) {
     std::ofstream(folder_ / "pictures") << "a file, not a folder";
-    window_->keyTaken("R");
+    takeKeys({"R"});
     pushPress(SDLK_F9);
     ASSERT_TRUE(waitForTitle("impossibile salvare la GIF della sessione: ")) << title();
     EXPECT_NE(title().find("pictures"), std::string::npos) << title();
