@@ -156,6 +156,7 @@ void Window::takeEventsWhileScripted(const Screen& screen) {
     SDL_Event event;
     KeyTextCollector typed(usLetterPositions_);
     while (SDL_PollEvent(&event) != 0) handle(event, typed, screen);
+    usLetterPositions_ = typed.usLetterPositions();
 }
 
 void Window::wait(const Screen& screen, display::Keyboard& keyboard, int timeoutMs) {
@@ -171,6 +172,7 @@ void Window::wait(const Screen& screen, display::Keyboard& keyboard, int timeout
     KeyTextCollector keyTexts(usLetterPositions_);
     do handle(event, keyTexts, screen);
     while (SDL_PollEvent(&event) != 0);
+    usLetterPositions_ = keyTexts.usLetterPositions();
     for (std::string& keyText : keyTexts.take()) handOn(std::move(keyText), keyboard);
 }
 
@@ -190,6 +192,8 @@ void Window::handle(const SDL_Event& event, KeyTextCollector& keyTexts, const Sc
             return;
         case SDL_SYSWMEVENT:
             if (isWindowDestroyed(event, window_.get())) throw WindowClosed{};
+            // X says which keyboard group a key was typed in, before SDL's events of that key.
+            if (const std::optional<bool> latin = pressTypesLatinLetters(event)) keyTexts.setUsLetterPositions(!*latin);
             if (fullscreen_.handleSystemEvent(event)) presenter_.redrawWhole();
             return;
         case SDL_KEYDOWN:

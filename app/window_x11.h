@@ -33,6 +33,10 @@ void setIconProperty(SDL_Window* window, std::span<const int> sizes,
 // release and a press at the same instant for auto-repeat, so two quick presses would be one.
 std::optional<bool> fullscreenKeyEvent(const SDL_Event& event);
 
+// For X's own key press, whether the keyboard group it was typed in (us or ru in a us,ru setup)
+// types Latin letters at the letter positions; nothing for other events.
+std::optional<bool> pressTypesLatinLetters(const SDL_Event& event);
+
 // Whether `event` is X's notice that `window` was destroyed; SDL passes X's events on only
 // after SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE).
 bool isWindowDestroyed(const SDL_Event& event, SDL_Window* window);

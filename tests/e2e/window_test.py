@@ -679,6 +679,63 @@ def press_keycodes(session, keycodes):
         session.x.sync()
 
 
+def keyboard_group(session):
+    """The X server's keyboard group in effect (0 for the first layout of us,ru), through Xlib's XKB."""
+    import ctypes
+    xlib = ctypes.CDLL("libX11.so.6")
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XkbGetState.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_void_p]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    connection = xlib.XOpenDisplay(session.env["DISPLAY"].encode())
+    state = (ctypes.c_ubyte * 64)()  # XkbStateRec, whose first member is the group
+    try:
+        xlib.XkbGetState(connection, 0x100, state)  # XkbUseCoreKbd
+        return state[0]
+    finally:
+        xlib.XCloseDisplay(connection)
+
+
+def switch_group(session, group, layouts):
+    """Alt+Shift, as a user switches layouts, until the X server reports `group`."""
+    for code, kind in ((64, X.KeyPress), (50, X.KeyPress), (50, X.KeyRelease), (64, X.KeyRelease)):
+        xtest.fake_input(session.x, kind, code)
+    session.x.sync()
+    wait_for(lambda: keyboard_group(session) == group, 5, "%s: group %d" % (layouts, group))
+
+
+# Two layouts switched with Alt+Shift while the viewer runs (SDL keeps the first group's key
+# symbols and says nothing), the key positions then pressed, and the key script they amount to;
+# then the key at Q must quit: on Greek and Hebrew it types ";" and "/", and is the first key.
+SWITCHED_LAYOUT_CASES = [
+    ("us,ru", [27, 57], "R N"),
+    ("us,gr", [], ""),
+    ("us,il", [], ""),
+    ("ru,us", [27, 57], "R N"),
+]
+
+
+def check_switched_layouts(session):
+    try:
+        for layouts, keycodes, script in SWITCHED_LAYOUT_CASES:
+            session.run("setxkbmap", "-layout", layouts, "-option", "", "-option", "grp:alt_shift_toggle")
+            if keyboard_group(session) != 0:  # the group locked by the case before
+                switch_group(session, 0, layouts)
+            process, window, _ = session.start_viewer()
+            session.run("xdotool", "windowfocus", "--sync", window)
+            switch_group(session, 1, layouts)
+            if keycodes:
+                press_keycodes(session, keycodes)
+                expected = session.snapshot(script)
+                wait_for(lambda: session.capture(window) == expected, 5, "%s: the screen of %r" % (layouts, script))
+            press_keycodes(session, [24])
+            status = wait_exit(process, 3)
+            if status != 0:
+                raise Failure("%s: Q gave status %s: %s" % (layouts, status, error_output(process)))
+    finally:
+        session.run("setxkbmap", "-layout", "us", "-option", "")
+
+
 def check_layouts(session):
     try:
         for layout, keycodes, script, quit_keycode in LAYOUT_CASES:
@@ -1044,6 +1101,8 @@ def main():
             ("a lost X server: one line and a failure status within 3 s", lambda: check_lost_x_server(session)),
             ("no display: one line and status 1", lambda: check_no_display(session)),
             ("letters by position on non-Latin layouts, as typed on Latin ones", lambda: check_layouts(session)),
+            ("two layouts switched with Alt+Shift: R, N and Q by position on the second",
+             lambda: check_switched_layouts(session)),
             ("no window manager: --fullscreen and F11 cover the screen", lambda: check_kiosk_fullscreen(session)),
             ("the screen saver starts while the viewer waits", lambda: check_screen_saver(session)),
             ("idle cost and start-up", lambda: measure_idle(session, figures)),
