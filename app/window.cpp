@@ -12,6 +12,7 @@
 #include "video_driver.h"
 #include "window_icon.h"
 #include "window_size.h"
+#include "window_wayland.h"
 #include "window_x11.h"
 #include "x11_errors.h"
 
@@ -180,7 +181,10 @@ void Window::handle(const SDL_Event& event, KeyTextCollector& keyTexts, const Sc
     if (event.type == signalEvent_ && signals_.received() != 0) throw EndedBySignal{signals_.received()};
     if (saveKeys_.handleFinished(event)) return;
     switch (event.type) {
-        case SDL_QUIT: throw WindowClosed{};
+        case SDL_QUIT:
+            // SDL says a broken connection as it says the last window closed.
+            if (waylandConnectionLost(window_.get())) throw DisplayLost{};
+            throw WindowClosed{};
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw WindowClosed{};
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)

@@ -33,6 +33,13 @@ class KeyTextCollector;
 // the program's loops up to main, which ends like Q does, with status 0.
 struct WindowClosed {};
 
+// The connection to the display server broke (a Wayland compositor went away): main says so in
+// one line and ends with status 1, as for a lost X server.
+class DisplayLost : public std::runtime_error {
+public:
+    DisplayLost() : std::runtime_error("connessione al server grafico perduta") {}
+};
+
 // There is no display to open a window on (or SDL found only one that shows nothing).
 class NoGraphicalSession : public std::runtime_error {
 public:

@@ -1043,6 +1043,27 @@ def check_wayland_without_presenting(session):
         raise Failure("status %s, stderr %r" % (status, lines))
 
 
+def check_wayland_compositor_lost(viewer, snapshot_tool, work):
+    """The compositor killed under the viewer: one line and status 1, as for a lost X server, not
+    the quiet 0 of a close."""
+    session = WestonSession(viewer, snapshot_tool, work)
+    try:
+        process = session.launch(["--fullscreen"])
+        expected = session.snapshot("", WESTON_OUTPUT)
+        wait_for(lambda: session.shows(expected), 20, "the first frame")
+        session.weston.kill()
+        session.weston.wait()
+        status = wait_exit(process, 5)
+        lines = error_output(process).splitlines()
+        if status != 1 or lines != ["calventirasto: connessione al server grafico perduta"]:
+            raise Failure("status %s, stderr %r" % (status, lines))
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+        session.close()
+
+
 def frame_rect(session, window):
     """The window's frame as the window manager put it: its top level below the root."""
     w = session.x.create_resource_object("window", int(window))
@@ -1149,6 +1170,9 @@ def main():
         finally:
             wayland.close()
         passed, failed = passed + more[0], failed + more[1]
+        passed, failed = [a + b for a, b in zip((passed, failed), run_checks([
+            ("wayland: the compositor gone is one line and status 1",
+             lambda: check_wayland_compositor_lost(viewer, snapshot_tool, work))]))]
     finally:
         shutil.rmtree(work, ignore_errors=True)
     for name, value in figures.items():
