@@ -517,9 +517,23 @@ def check_minimum_size(session):
 ICON_SIZES = [16, 32, 48, 64, 128, 256]
 
 
+def desktop_entry_id():
+    """The desktop entry's id (its file name), and the StartupWMClass it gives."""
+    folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging")
+    name = next(f for f in os.listdir(folder) if f.endswith(".desktop"))
+    with open(os.path.join(folder, name), encoding="utf-8") as f:
+        wm_class = next((line.split("=", 1)[1].strip() for line in f if line.startswith("StartupWMClass=")), None)
+    return name[:-len(".desktop")], wm_class
+
+
 def check_icon(session, icons):
-    """_NET_WM_ICON holds every installed size of the generated icon, pixel for pixel."""
+    """_NET_WM_ICON holds every installed size of the generated icon, pixel for pixel; WM_CLASS is
+    the desktop entry's id, which the entry names as its StartupWMClass."""
     process, window, _ = session.start_viewer()
+    entry, startup_class = desktop_entry_id()
+    wm_class = session.x.create_resource_object("window", int(window)).get_wm_class()
+    if wm_class != (entry, entry) or startup_class != entry:
+        raise Failure("WM_CLASS %s, StartupWMClass %s, the entry's id %s" % (wm_class, startup_class, entry))
     # Every size follows the first frame.
     total = sum(2 + size * size for size in ICON_SIZES)
     icon = wait_for(lambda: (lambda p: p if p is not None and len(p.value) == total else None)(
@@ -1141,7 +1155,8 @@ def main():
                 ("openbox: never smaller than 640x480", lambda: check_minimum_size(managed)),
                 ("openbox: maximized after F11 F11, quick pairs of F11 undone, bypass only fullscreen",
                  lambda: check_fullscreen_round_trips(managed)),
-                ("openbox: the window's icon is the generated one in every size", lambda: check_icon(managed, icons)),
+                ("openbox: the window's icon is the generated one in every size, its class the entry's id",
+                 lambda: check_icon(managed, icons)),
                 ("openbox: F12 saves the snapshot tool's picture", lambda: check_screenshot_key(managed)),
                 ("openbox: minimised and restored, the window shows its screen again",
                  lambda: check_minimised(managed)),
