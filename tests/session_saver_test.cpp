@@ -96,7 +96,7 @@ TEST_F(SessionGifKey, SavesAtTheLargestWholeScaleThatTheWindowsPictureShows) {
     const Case cases[] = {{1280, 960, 2}, {1279, 959, 1}, {2000, 960, 2}, {1280, 1500, 2}, {1300, 2000, 2},
                           {1920, 1440, 3}, {1919, 1439, 2}, {700, 1300, 1}};
     const Keys keys{"R", "N"};
-    for (const std::string& key : keys) window_->keyTaken(key);
+    takeKeys(keys);
     const snapshot::ScriptRun expected = snapshot::runScript(keys);
     for (const Case& c : cases) {
         SDL_SetWindowSize(sdlWindow(), c.w, c.h);
