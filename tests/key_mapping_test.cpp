@@ -60,7 +60,10 @@ INSTANTIATE_TEST_SUITE_P(
         TypedCase{"\xC3", {}}, TypedCase{"\xC3q", {"q"}}, TypedCase{"\x80q", {"q"}},
         TypedCase{"\xC0\x81", {}},                     // overlong encoding of a control character
         TypedCase{"\xE0\x81\x81", {}},                 // overlong encoding of "A"
-        TypedCase{"\xED\xA0\x80", {}}, TypedCase{"", {}}),
+        TypedCase{"\xED\xA0\x80", {}}, TypedCase{"", {}},
+        // A lead byte where a continuation belongs breaks only the sequence before it.
+        TypedCase{"\xC3\xC3\xA9", {byte(130)}}, TypedCase{"\xE2\x82\xC3\xA0", {byte(133)}},
+        TypedCase{"\xF0\x9F\x98\xC3\xA8q", {byte(138), "q"}}, TypedCase{"\xE2\xC3\xB9", {byte(151)}}),
     [](const testing::TestParamInfo<TypedCase>& test) { return test::byteIdentifier(test.param.utf8); });
 
 struct PressCase {
