@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "window_x11.h"
 
 namespace app {
 
@@ -33,6 +32,13 @@ bool FullscreenState::handleSystemEvent(const SDL_Event& event) {
     return true;
 }
 
+MaximizedAxes FullscreenState::maximizedNow() const {
+    // SDL's own flag for both ways, which it keeps through a quick pair of F11 where the window
+    // manager's state is still on its way; the window manager's for one way only.
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0) return {true, true};
+    return maximizedAxes(window_).value_or(MaximizedAxes{});
+}
+
 bool FullscreenState::fullscreen() const {
     if (kiosk_) return kioskFullscreen_;
     return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
@@ -55,10 +61,15 @@ void FullscreenState::set(bool fullscreen) {
             SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
         }
     } else {
-        if (fullscreen) wasMaximized_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0;
+        if (fullscreen && !this->fullscreen()) wasMaximized_ = maximizedNow();
         SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         // Leaving fullscreen, SDL puts back the window's size, not its maximized state.
-        if (!fullscreen && wasMaximized_) SDL_MaximizeWindow(window_);
+        if (!fullscreen) {
+            if (wasMaximized_.vertically && wasMaximized_.horizontally)
+                SDL_MaximizeWindow(window_);
+            else
+                maximize(window_, wasMaximized_);
+        }
     }
     setBypassCompositor(window_, fullscreen);
 }

@@ -897,6 +897,36 @@ def check_fullscreen_round_trips(session):
     wait_exit(process, 5)
 
 
+def check_maximized_one_way(session):
+    """Maximized vertically only, or horizontally only: after F11 twice, so again, at the same size."""
+    for axes in (("VERT",), ("HORZ",)):
+        process, window, _ = session.start_viewer()
+        atoms = [session.x.intern_atom("_NET_WM_STATE_MAXIMIZED_" + axis) for axis in axes]
+        others = [session.x.intern_atom("_NET_WM_STATE_MAXIMIZED_" + axis) for axis in ("VERT", "HORZ")
+                  if axis not in axes]
+
+        def maximized_so():
+            state = session.property(window, "_NET_WM_STATE")
+            value = state.value if state is not None else []
+            return all(a in value for a in atoms) and not any(a in value for a in others)
+
+        session.run("xdotool", "windowfocus", "--sync", window)
+        windowed = session.geometry(window)
+        session.change_state(window, 1, atoms)
+        # Maximized one way: that side grows to the screen's, the other stays.
+        size = wait_for(lambda: (lambda g: g if maximized_so() and g != windowed else None)(session.geometry(window)),
+                        5, "maximized %s" % axes)
+        session.type_keys(window, "F11", focused=True)
+        wait_for(lambda: session.is_fullscreen(window) and session.geometry(window) == SCREEN_SIZE, 5, "fullscreen")
+        session.type_keys(window, "F11", focused=True)
+        wait_for(lambda: not session.is_fullscreen(window) and maximized_so() and session.geometry(window) == size, 5,
+                 "maximized %s again at %dx%d, not %s" % (axes, size[0], size[1], session.geometry(window)))
+        expected = session.snapshot("", "--window", "%dx%d" % size)
+        wait_for(lambda: session.capture_whole(window)[2] == expected, 5, "the picture at %dx%d" % size)
+        session.close_window(window)
+        wait_exit(process, 5)
+
+
 def check_screen_saver(session):
     """The X screen saver starts while the viewer waits for keys."""
     from Xlib.ext import screensaver
@@ -1159,6 +1189,7 @@ def main():
                 ("openbox: never smaller than 640x480", lambda: check_minimum_size(managed)),
                 ("openbox: maximized after F11 F11, quick pairs of F11 undone, bypass only fullscreen",
                  lambda: check_fullscreen_round_trips(managed)),
+                ("openbox: maximized one way only, so again after F11 F11", lambda: check_maximized_one_way(managed)),
                 ("openbox: the window's icon is the generated one in every size, its class the entry's id",
                  lambda: check_icon(managed, icons)),
                 ("openbox: F12 saves the snapshot tool's picture", lambda: check_screenshot_key(managed)),
