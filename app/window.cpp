@@ -133,7 +133,7 @@ Window::Window(const WindowOptions& options)
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SDL_ShowWindow(window_.get());
     if (!options.fullscreen) fitFrame(usableBounds(0));
-    presenter_.surface();
+    presenter_.prepare();
     SDL_StartTextInput();
     usLetterPositions_ = needsUsLetterPositions();
     signalEvent_ = SDL_RegisterEvents(1);

@@ -20,8 +20,8 @@ import tempfile
 from Xlib import X, XK, display as xdisplay
 from Xlib.ext import xtest
 
-from window_test import (Failure, Session, desktop_entry_id, error_output, rgb_bytes, run_checks, start_xvfb,
-                         wait_exit, wait_for)
+from window_test import (Failure, Session, desktop_entry_id, error_output, first_difference, rgb_bytes, run_checks,
+                         start_xvfb, wait_exit, wait_for)
 
 OUTPUT = (1024, 768)
 
@@ -150,6 +150,16 @@ def shows_snapshot(session, view, script=""):
     return session.shown_at((x, y, w, h)) == session.snapshot(script, (w, h))
 
 
+def wait_for_snapshot(session, view, what, script=""):
+    """Waits until the window shows the snapshot tool's picture, or says where it differs."""
+    try:
+        wait_for(lambda: shows_snapshot(session, view, script), 10, what)
+    except Failure:
+        _, x, y, w, h, _ = view
+        raise Failure("%s: %s" % (what, first_difference(session.shown_at((x, y, w, h)),
+                                                         session.snapshot(script, (w, h)), w)))
+
+
 def one_view(session, fullscreen=None):
     def found():
         views = session.views()
@@ -174,13 +184,13 @@ def check_sway_fullscreen(session):
     view = wait_for(one_view(session, True), 20, "a fullscreen window")
     if view[3:5] != OUTPUT:
         raise Failure("fullscreen at %dx%d" % view[3:5])
-    wait_for(lambda: shows_snapshot(session, view), 10, "the picture covering the output")
+    wait_for_snapshot(session, view, "the picture covering the output")
     session.press("F11")
     view = wait_for(one_view(session, False), 10, "a tiled window after F11")
-    wait_for(lambda: shows_snapshot(session, view), 10, "the picture at the tile's %dx%d" % view[3:5])
+    wait_for_snapshot(session, view, "the picture at the tile's %dx%d" % view[3:5])
     session.press("F11")
     view = wait_for(one_view(session, True), 10, "fullscreen again after the second F11")
-    wait_for(lambda: shows_snapshot(session, view), 10, "the picture covering the output again")
+    wait_for_snapshot(session, view, "the picture covering the output again")
     quit_all(session, [process])
 
 
@@ -190,14 +200,24 @@ def check_sway_side_by_side(session):
     first = session.launch()
     wait_for(one_view(session), 20, "the first window")
     second = session.launch()
-    views = wait_for(lambda: (lambda v: v if len(v) == 2 else None)(session.views()), 20, "two windows")
     entry, _ = desktop_entry_id()
+
+    def both_tiled_and_drawn():
+        # Read again each time: sway lays the tiles out after the second window appears.
+        views = session.views()
+        ok = len(views) == 2 and all(v[3] < 640 and shows_snapshot(session, v) for v in views)
+        return views if ok else None
+
+    try:
+        views = wait_for(both_tiled_and_drawn, 20, "two tiles narrower than 640, each with the whole picture")
+    except Failure as failure:
+        views = session.views()
+        differences = [(v[3:5], first_difference(session.shown_at(v[1:5]), session.snapshot("", v[3:5]), v[3]))
+                       for v in views]
+        raise Failure("%s: %s" % (failure, differences))
     for view in views:
         if view[0] != entry:
             raise Failure("app_id %r, not the desktop entry's id %r" % (view[0], entry))
-        if view[3] >= 640:
-            raise Failure("a tile %dx%d, not narrower than 640" % view[3:5])
-        wait_for(lambda: shows_snapshot(session, view), 10, "the whole picture in the %dx%d tile" % view[3:5])
     quit_all(session, [second, first])
 
 

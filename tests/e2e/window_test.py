@@ -961,8 +961,10 @@ class WestonSession:
     """A Wayland compositor (weston, drawing with pixman into a window of its own Xvfb), and the
     viewer started on it with no X display at all. Keys go in through the X server's XTest."""
 
-    def __init__(self, viewer, snapshot_tool, work):
+    def __init__(self, viewer, snapshot_tool, work, output=WESTON_OUTPUT, scale=1):
+        """`output` in device pixels, at the output scale `scale`."""
         self.viewer, self.snapshot_tool, self.work = viewer, snapshot_tool, work
+        self.output_size, self.scale = output, scale
         self.xvfb, name = start_xvfb()
         self.x = xdisplay.Display(name)
         runtime = tempfile.mkdtemp(dir=work)
@@ -970,7 +972,7 @@ class WestonSession:
         env = dict(os.environ, DISPLAY=name, XDG_RUNTIME_DIR=runtime)
         self.weston = subprocess.Popen(
             ["weston", "--backend=x11-backend.so", "--use-pixman", "--socket=" + socket, "--idle-time=0",
-             "--width=%d" % WESTON_OUTPUT[0], "--height=%d" % WESTON_OUTPUT[1]],
+             "--width=%d" % (output[0] // scale), "--height=%d" % (output[1] // scale), "--scale=%d" % scale],
             env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.output = wait_for(self.weston_window, 20, "weston's output window")
         wait_for(lambda: os.path.exists(os.path.join(runtime, socket)), 20, "weston's socket")
@@ -1015,18 +1017,19 @@ class WestonSession:
         """The picture with the corners that weston draws its pointer in blacked out: the pointer
         is kept in the output's bottom right corner, or at the top left before weston has seen
         it move; no screen of this test has anything there."""
-        w, h = WESTON_OUTPUT
+        w, h = self.output_size
+        box = POINTER_BOX * self.scale
         out = bytearray(rgb)
-        for y in range(POINTER_BOX):
-            out[3 * y * w:3 * (y * w + POINTER_BOX)] = bytes(3 * POINTER_BOX)
-        for y in range(h - POINTER_BOX, h):
-            out[3 * (y * w + w - POINTER_BOX):3 * (y + 1) * w] = bytes(3 * POINTER_BOX)
+        for y in range(box):
+            out[3 * y * w:3 * (y * w + box)] = bytes(3 * box)
+        for y in range(h - box, h):
+            out[3 * (y * w + w - box):3 * (y + 1) * w] = bytes(3 * box)
         return bytes(out)
 
     def park_pointer(self):
         """Moves the pointer into the corner: by two steps, so that weston sees a motion even when
         it is there already, but has not taken the earlier one (while starting up)."""
-        w, h = WESTON_OUTPUT
+        w, h = self.output_size
         for x, y in ((w - 2, h - 2), (w - 1, h - 1)):
             subprocess.run(["xdotool", "mousemove", str(x), str(y)], env=self.x_env, check=True, timeout=20)
 
@@ -1076,6 +1079,38 @@ def check_wayland(session):
         if process.poll() is None:
             process.kill()
             process.wait()
+
+
+def check_wayland_output_scale(viewer, snapshot_tool, work):
+    """At an output scale of 2: the picture drawn at the output's device pixels, exact, not blown up
+    from half the size; F12 saves at the size shown (1600x1200 pixels: 1280x960)."""
+    output = (1600, 1200)
+    session = WestonSession(viewer, snapshot_tool, work, output=output, scale=2)
+    process = None
+    try:
+        pictures = os.path.join(work, "scaled pictures")
+        process = session.launch(["--fullscreen"], {"XDG_PICTURES_DIR": pictures})
+        first = session.snapshot("", output)
+        wait_for(lambda: session.shows(first), 20, "the first frame at 1600x1200 device pixels")
+        session.press("r")
+        expected = session.snapshot("R", output)
+        try:
+            wait_for(lambda: session.shows(expected), 20, "the picture of R at 1600x1200 device pixels")
+        except Failure:
+            raise Failure("%s; status %s, stderr %r" % (
+                first_difference(session.capture(), expected, output[0]), process.poll(), error_output(process)))
+        session.press("F12")
+        path = wait_for(lambda: standard_output(process), 10, "F12's picture")
+        if rgb_bytes(path) != Session.snapshot(session, "R", "--scale", "2"):
+            raise Failure("F12's picture %s is not the snapshot tool's at scale 2" % path)
+        session.press("q")
+        if wait_exit(process, 5) != 0:
+            raise Failure("Q gave status %s" % process.returncode)
+    finally:
+        if process is not None and process.poll() is None:
+            process.kill()
+            process.wait()
+        session.close()
 
 
 def check_wayland_without_presenting(session):
@@ -1222,7 +1257,9 @@ def main():
         passed, failed = passed + more[0], failed + more[1]
         passed, failed = [a + b for a, b in zip((passed, failed), run_checks([
             ("wayland: the compositor gone is one line and status 1",
-             lambda: check_wayland_compositor_lost(viewer, snapshot_tool, work))]))]
+             lambda: check_wayland_compositor_lost(viewer, snapshot_tool, work)),
+            ("wayland: at output scale 2 the picture is exact at device pixels, F12 at that size",
+             lambda: check_wayland_output_scale(viewer, snapshot_tool, work))]))]
     finally:
         shutil.rmtree(work, ignore_errors=True)
     for name, value in figures.items():
