@@ -20,8 +20,8 @@ import tempfile
 from Xlib import X, XK, display as xdisplay
 from Xlib.ext import xtest
 
-from window_test import (Failure, Session, desktop_entry_id, error_output, first_difference, rgb_bytes, run_checks,
-                         start_xvfb, wait_exit, wait_for)
+from window_test import (Failure, Session, crashed_with_its_line, desktop_entry_id, error_output, first_difference,
+                         rgb_bytes, run_checks, start_xvfb, wait_exit, wait_for)
 
 OUTPUT = (1024, 768)
 
@@ -221,6 +221,24 @@ def check_sway_side_by_side(session):
     quit_all(session, [second, first])
 
 
+def check_sway_virtual_keyboard(session):
+    """Keys from a virtual keyboard (wtype, the protocol on-screen keyboards use), where Debian 12's
+    SDL crashes in some runs: R and N reach the program and Q ends it with 0, or the viewer dies
+    saying why in one line; never without a word."""
+    for attempt in range(3):
+        process = session.launch()
+        # A virtual keyboard once seen may crash the next viewer as it starts.
+        wait_for(lambda: one_view(session)() or process.poll() is not None, 20, "the window")
+        for key in ("r", "n", "q") if process.poll() is None else ():
+            subprocess.run(["wtype", key], env=session.env, capture_output=True, timeout=20)
+            if process.poll() is not None:
+                break
+        status = wait_exit(process, 10)
+        if status != 0 and not crashed_with_its_line(process):
+            raise Failure("attempt %d: status %s, stderr %r" % (attempt, status, error_output(process)))
+        wait_for(lambda: not session.views(), 10, "the window gone")
+
+
 def main():
     viewer, snapshot_tool = (os.path.abspath(p) for p in sys.argv[1:3])
     work = tempfile.mkdtemp(prefix="calventirasto-desktops-")
@@ -229,6 +247,7 @@ def main():
         for name, check in [
             ("sway: --fullscreen is followed, F11 leaves it and comes back", check_sway_fullscreen),
             ("sway: two tiles narrower than 640 each show the whole picture; app_id", check_sway_side_by_side),
+            ("sway: a virtual keyboard's keys work, or a crash is said in one line", check_sway_virtual_keyboard),
         ]:
             if os.environ.get("E2E_ONLY", "") not in name:
                 continue

@@ -1113,6 +1113,39 @@ def check_wayland_output_scale(viewer, snapshot_tool, work):
         session.close()
 
 
+CRASH_LINE = "calventirasto: arresto anomalo (segnale "
+
+
+def crashed_with_its_line(process):
+    """Whether the viewer died of a signal having said so in one line, as it must where SDL crashes."""
+    lines = error_output(process).splitlines()
+    return process.returncode < 0 and len(lines) == 1 and lines[0].startswith(CRASH_LINE)
+
+
+def check_wayland_without_a_seat(viewer, work):
+    """A compositor with no keyboard at all (weston's headless backend), where Debian 12's SDL
+    crashes as it starts: the viewer runs its keys and ends with 0, or dies saying why in one line."""
+    runtime = tempfile.mkdtemp(dir=work)
+    weston = subprocess.Popen(["weston", "--backend=headless-backend.so", "--socket=headless", "--idle-time=0"],
+                              env=dict(os.environ, XDG_RUNTIME_DIR=runtime), stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+    try:
+        wait_for(lambda: os.path.exists(os.path.join(runtime, "headless")), 20, "weston's socket")
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "SDL_VIDEODRIVER")}
+        env.update(XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY="headless",
+                   ASAN_OPTIONS=":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"])))
+        err = tempfile.TemporaryFile(dir=work)
+        process = subprocess.Popen([viewer, "--keys", "R N q"], env=env, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=err)
+        process.err_file = err
+        status = wait_exit(process, 20)
+        if status != 0 and not crashed_with_its_line(process):
+            raise Failure("status %s, stderr %r" % (status, error_output(process)))
+    finally:
+        weston.kill()
+        weston.wait()
+
+
 def check_wayland_without_presenting(session):
     """With the window surface refused, one line and status 1, never a process running unseen."""
     process = session.launch(extra_env={"SDL_FRAMEBUFFER_ACCELERATION": "0"})
@@ -1259,7 +1292,9 @@ def main():
             ("wayland: the compositor gone is one line and status 1",
              lambda: check_wayland_compositor_lost(viewer, snapshot_tool, work)),
             ("wayland: at output scale 2 the picture is exact at device pixels, F12 at that size",
-             lambda: check_wayland_output_scale(viewer, snapshot_tool, work))]))]
+             lambda: check_wayland_output_scale(viewer, snapshot_tool, work)),
+            ("wayland: no seat at all: the keys run, or a crash is said in one line",
+             lambda: check_wayland_without_a_seat(viewer, work))]))]
     finally:
         shutil.rmtree(work, ignore_errors=True)
     for name, value in figures.items():
