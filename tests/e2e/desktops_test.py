@@ -145,6 +145,81 @@ class SwaySession:
         self.x.sync()
 
 
+class CageSession:
+    """cage, the kiosk, running one viewer on an X window of its own Xvfb, in private mount and
+    network namespaces: the X display it may start for Xwayland stays its own, beside the Xvfb's
+    socket alone. cage runs the viewer itself, as the unprivileged user when root (a copy of it,
+    which that user may run)."""
+
+    def __init__(self, viewer, snapshot_tool, work):
+        self.snapshot_tool, self.work = snapshot_tool, work
+        self.xvfb, name = start_xvfb(OUTPUT)
+        self.x = xdisplay.Display(name)
+        self.runtime = tempfile.mkdtemp(prefix="calventirasto-cage-")
+        self.viewer = os.path.join(self.runtime, "calventirasto")
+        shutil.copy(viewer, self.viewer)
+        self.err = os.path.join(self.runtime, "stderr")
+        if os.geteuid() == 0:
+            os.chown(self.runtime, 65534, 65534)
+        number = name.lstrip(":")
+        private_x = (
+            'mkdir -p "$1/x" && mount --bind /tmp/.X11-unix "$1/x" && mount -t tmpfs tmpfs /tmp/.X11-unix && '
+            'touch /tmp/.X11-unix/X%s && mount --bind "$1/x/X%s" /tmp/.X11-unix/X%s && shift && exec "$@"'
+            % (number, number, number))
+        command = unprivileged() + ["cage", "--", "sh", "-c", 'exec "$0" 2>"$1"', self.viewer, self.err]
+        if os.geteuid() == 0:
+            command = ["unshare", "--mount", "--net", "sh", "-c", private_x, "sh", tempfile.mkdtemp(dir=work)] + command
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.runtime, "XDG_RUNTIME_DIR": self.runtime,
+               "DISPLAY": name, "WLR_BACKENDS": "x11", "WLR_RENDERER": "pixman", "WLR_X11_OUTPUTS": "1",
+               "ASAN_OPTIONS": "detect_leaks=0"}
+        self.cage = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.output = wait_for(self.output_window, 20, "cage's output window")
+
+    output_window = SwaySession.output_window
+    capture = SwaySession.capture
+    shown_at = SwaySession.shown_at
+    snapshot = SwaySession.snapshot
+    park_pointer = SwaySession.park_pointer
+    press = SwaySession.press
+
+    def close(self):
+        if self.cage.poll() is None:
+            self.cage.kill()
+        self.cage.wait()
+        self.x.close()
+        self.xvfb.terminate()
+        self.xvfb.wait()
+        shutil.rmtree(self.runtime, ignore_errors=True)
+
+
+def check_cage(viewer, snapshot_tool, work):
+    """In cage without -d (no server-side decorations): the window is the whole output, the
+    snapshot tool's picture at its size, no band of a title bar; Q ends the kiosk."""
+    session = CageSession(viewer, snapshot_tool, work)
+    try:
+        session.park_pointer()
+        whole = (0, 0) + OUTPUT
+        expected = session.snapshot("", OUTPUT)
+        try:
+            wait_for(lambda: session.shown_at(whole) == expected, 20, "the picture covering the output")
+        except Failure as failure:
+            raise Failure("%s: %s" % (failure, first_difference(session.shown_at(whole), expected, OUTPUT[0])))
+        session.press("r")
+        expected = session.snapshot("R", OUTPUT)
+        wait_for(lambda: session.shown_at(whole) == expected, 10, "the screen of R")
+        session.press("q")
+        try:
+            session.cage.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            raise Failure("cage still running after Q")
+        with open(session.err) as f:
+            said = f.read()
+        if said:
+            raise Failure("the viewer said %r" % said)
+    finally:
+        session.close()
+
+
 def shows_snapshot(session, view, script=""):
     _, x, y, w, h, _ = view
     return session.shown_at((x, y, w, h)) == session.snapshot(script, (w, h))
@@ -244,6 +319,9 @@ def main():
     work = tempfile.mkdtemp(prefix="calventirasto-desktops-")
     passed = failed = 0
     try:
+        cage_name = "cage: the whole output, no title bar's band; Q ends the kiosk"
+        if os.environ.get("E2E_ONLY", "") in cage_name:
+            passed, failed = run_checks([(cage_name, lambda: check_cage(viewer, snapshot_tool, work))])
         for name, check in [
             ("sway: --fullscreen is followed, F11 leaves it and comes back", check_sway_fullscreen),
             ("sway: two tiles narrower than 640 each show the whole picture; app_id", check_sway_side_by_side),

@@ -1146,6 +1146,27 @@ def check_wayland_without_a_seat(viewer, work):
         weston.wait()
 
 
+WESTON_PANEL = 32
+
+
+def check_wayland_room_for_panel(session):
+    """SDL tells no panel on Wayland: the window with its title bar (the geometry it gives weston)
+    fits below weston's 32-pixel panel, so that weston places its title bar in sight."""
+    process = session.launch(extra_env={"WAYLAND_DEBUG": "1"})
+    try:
+        # The geometry of the window's first frame, sent with the first configure acknowledged.
+        wait_for(lambda: "set_window_geometry(" in error_output(process), 20, "the window's geometry")
+    finally:
+        process.kill()
+        process.wait()
+    geometries = [line.split("set_window_geometry(")[1].split(")")[0] for line in error_output(process).splitlines()
+                  if "set_window_geometry(" in line]
+    w, h = (int(v) for v in geometries[-1].split(",")[2:4])
+    if w > WESTON_OUTPUT[0] or h > WESTON_OUTPUT[1] - WESTON_PANEL:
+        raise Failure("a window of %dx%d with its title bar, on a %dx%d output with a %d-pixel panel"
+                      % ((w, h) + WESTON_OUTPUT + (WESTON_PANEL,)))
+
+
 def check_wayland_without_presenting(session):
     """With the window surface refused, one line and status 1, never a process running unseen."""
     process = session.launch(extra_env={"SDL_FRAMEBUFFER_ACCELERATION": "0"})
@@ -1284,6 +1305,8 @@ def main():
                 ("wayland: the snapshot's picture, keys, F11, F12 and Q", lambda: check_wayland(wayland)),
                 ("wayland: no way to present is one line and status 1",
                  lambda: check_wayland_without_presenting(wayland)),
+                ("wayland: the window with its title bar fits below weston's panel",
+                 lambda: check_wayland_room_for_panel(wayland)),
             ])
         finally:
             wayland.close()
