@@ -149,8 +149,8 @@ TEST(CommandLine, MistakesGiveOneLineAndStatusTwo) {
 }
 
 TEST(CommandLine, BadScriptsAndFilesAreRefusedNamingTheWordOrFile) {
-    const std::string script = "calventirasto: nei tasti di --keys: ";
-    const std::string standardInput = "calventirasto: nei tasti dello standard input: ";
+    const std::string script = "calventirasto: nei tasti di --keys, riga 1: ";
+    const std::string standardInput = "calventirasto: standard input:2: ";
     const std::string notAKey = "' non è un tasto: scrivere un carattere, un nome come <Enter> o un byte come <133>\n";
     const std::vector<Case> cases{
         // The value of --keys is the script, even when it looks like an option.

@@ -535,7 +535,7 @@ TEST(SnapshotToolInput, KeysFileFromAFileAndFromStandardInput) {
     std::ostringstream out;
     EXPECT_EQ(runSnapshotTool({"--keys-file", "-", "--out", (folder / "b").string()}, bad, out, err),
               exit_status::usageOrOutputError);
-    EXPECT_NE(err.str().find("nei tasti dello standard input: nome di tasto sconosciuto <Nope>"), std::string::npos)
+    EXPECT_NE(err.str().find("standard input:3: nome di tasto sconosciuto <Nope>"), std::string::npos)
         << err.str();
     EXPECT_FALSE(fs::exists(folder / "b"));
 }
@@ -673,7 +673,7 @@ TEST(SnapshotToolProcess, AnEndlessWordIsRefusedAtOnce) {
     const ProcessResult result = runToolProcess({"--keys-file", "/dev/zero", "--out", (scratch / "out").string()},
                                                 "/dev/null", (scratch / "paths.txt").string());
     EXPECT_EQ(result.status, exit_status::usageOrOutputError);
-    EXPECT_TRUE(result.err.starts_with("calventirasto-snapshot: nei tasti del file di tasti '/dev/zero': '\\x00"))
+    EXPECT_TRUE(result.err.starts_with("calventirasto-snapshot: /dev/zero:1: '\\x00"))
         << result.err;
     EXPECT_LT(result.err.size(), 400u) << result.err;
 }

@@ -70,7 +70,7 @@ test("a link takes the key scripts the tools take, and refuses the rest in their
   const tool = spawnSync(snapshotTool, ["--keys", "R €", "--out", folder], { encoding: "utf8" });
   fs.rmSync(folder, { recursive: true, force: true });
   assert.equal(tool.status, 2);
-  const reason = tool.stderr.trim().split("nei tasti di --keys: ")[1];
+  const reason = tool.stderr.trim().split("nei tasti di --keys, ")[1];
   assert.ok(reason, tool.stderr);
   const bad = await ViewerPage.open(session.browser, `${session.server.url}#keys=${encodeURIComponent("R €")}`);
   assert.equal(await bad.page.locator("#share-status").textContent(), `Collegamento non valido: ${reason}`);
