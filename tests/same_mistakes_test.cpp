@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "command_line.h"
+#include "keyscript/key_names.h"
+#include "session/options_reader.h"
 #include "snapshot/snapshot_tool.h"
 #include "test_folder.h"
 #include "test_names.h"
@@ -110,6 +112,38 @@ TEST(SameAbbreviations, AnUnambiguousPrefixNamesItsOption) {
     }
     EXPECT_TRUE(viewerAnswer({"--he"}, "").out.starts_with("Uso: PROG "));
     EXPECT_TRUE(toolAnswer({"--he"}, "", folder).out.starts_with("Uso: PROG "));
+}
+
+// One help layout: the same parts in the same order, --keys and --keys-file named alike, the
+// key script told in the same words with every name of the key table, no line of 80 columns.
+TEST(SameHelp, BothToolsLayOutTheirHelpAlike) {
+    const test::TestFolder folder;
+    const std::string keys = session::keyScriptHelp();
+    for (const char* name : {"<Up>", "<Down>", "<Enter>", "<Esc>", "<Backspace>", "<F1>..<F10>", "<PgDn>", "<Del>",
+                             "<0>", "<255>", "<133>"})
+        EXPECT_NE(keys.find(name), std::string::npos) << name;
+    for (const keyscript::NamedKey& key : keyscript::namedKeys) {
+        if (key.name.starts_with("F") && key.name != "F1" && key.name != "F10") continue;
+        EXPECT_NE(keys.find("<" + std::string(key.name) + ">"), std::string::npos) << key.name;
+    }
+    for (const Answer& answer : {viewerAnswer({"--help"}, ""), toolAnswer({"--help"}, "", folder)}) {
+        std::size_t at = 0;
+        for (const std::string& part : {std::string("Uso: PROG "), std::string("\nOpzioni:\n"),
+                                        std::string("      --keys SCRIPT "), std::string("\n      --keys-file FILE "),
+                                        std::string("\n  -h, --help "), std::string("\n      --version "),
+                                        "\n\n" + keys, std::string("Esempio: PROG --keys '"),
+                                        std::string("\n\nStato di uscita:\n  0  ")}) {
+            const std::size_t found = answer.out.find(part, at);
+            EXPECT_NE(found, std::string::npos) << part << " after byte " << at << " of\n" << answer.out;
+            if (found != std::string::npos) at = found + part.size();
+        }
+        std::istringstream lines(answer.out);
+        for (std::string line; std::getline(lines, line);) {
+            std::size_t columns = 0;
+            for (const char c : line) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+            EXPECT_LT(columns, 80u) << line;
+        }
+    }
 }
 
 }  // namespace
