@@ -4,8 +4,8 @@
 #include <ostream>
 #include <string_view>
 
-#include "session/key_source.h"
-#include "session/options_reader.h"
+#include "cli/key_source.h"
+#include "cli/options_reader.h"
 #include "version/version.h"
 
 namespace app {
