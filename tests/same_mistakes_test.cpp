@@ -8,7 +8,7 @@
 
 #include "command_line.h"
 #include "keyscript/key_names.h"
-#include "session/options_reader.h"
+#include "cli/options_reader.h"
 #include "snapshot/snapshot_tool.h"
 #include "test_folder.h"
 #include "test_names.h"
