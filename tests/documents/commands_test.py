@@ -3,7 +3,8 @@
 
 commands_test.py REPO TOOL
 
-From README.md, snapshot/README.md and the snapshot tool's manual page (its EXAMPLES), every
+From README.md, snapshot/README.md, the snapshot tool's manual page (its EXAMPLES) and the
+package's README, every
 code block that runs the snapshot tool is taken line by line, in order, and each line is run
 with bash in a fresh folder of that document's own (made with mkdtemp, removed after), where
 the tool answers to the name the document gives it (`build/snapshot/calventirasto-snapshot`
@@ -302,6 +303,7 @@ def main():
         ("README.md", markdown_blocks((repo / "README.md").read_text())),
         ("snapshot/README.md", markdown_blocks((repo / "snapshot" / "README.md").read_text())),
         ("calventirasto-snapshot.1", manual_blocks((repo / "packaging" / "calventirasto-snapshot.1.in").read_text())),
+        ("packaging/README.user.md", markdown_blocks((repo / "packaging" / "README.user.md").read_text())),
     ]
     for name, blocks in documents:
         commands = command_blocks(blocks)
