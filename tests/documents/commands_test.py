@@ -297,8 +297,25 @@ def check_window_formula(repo, tool):
         shutil.rmtree(scratch, ignore_errors=True)
 
 
+def check_quoted_pictures(repo, name, text):
+    """A checked-in picture quoted with its size (and frames) is that size: `docs/.../x.gif` (W×H, N frames)."""
+    for found in re.finditer(r"`(docs/screenshots/[\w-]+\.(?:png|gif))`\s*\((\d+)×(\d+)(?:, (\d+) frames)?", text):
+        path = repo / found.group(1)
+        with Image.open(path) as image:
+            frames = getattr(image, "n_frames", 1)
+            quoted = (int(found.group(2)), int(found.group(3)))
+            if image.size != quoted or (found.group(4) and int(found.group(4)) != frames):
+                fail("%s quotes %s as %dx%d%s; it is %dx%d, %d frames" % (
+                    name, found.group(1), *quoted, ", %s frames" % found.group(4) if found.group(4) else "",
+                    *image.size, frames))
+            else:
+                print("ok    %s quotes %s as it is" % (name, found.group(1)))
+
+
 def main():
     repo, tool = Path(sys.argv[1]).resolve(), Path(sys.argv[2]).resolve()
+    for name in ("README.md", "snapshot/README.md"):
+        check_quoted_pictures(repo, name, (repo / name).read_text())
     documents = [
         ("README.md", markdown_blocks((repo / "README.md").read_text())),
         ("snapshot/README.md", markdown_blocks((repo / "snapshot" / "README.md").read_text())),
