@@ -139,6 +139,12 @@ test("bidirectional controls in a link's bad key are shown inert, as their bytes
   await viewer.close();
 });
 
+test("a bad key on a later line of a link is named with its line, as the tools name it", async () => {
+  const { viewer, status } = await statusOf(encodeURIComponent("R\nR N\n<Upp>\n"));
+  assert.equal(status, "Collegamento non valido: riga 3: nome di tasto sconosciuto <Upp>");
+  await viewer.close();
+});
+
 test("a link longer than a page should hold is refused with its length, and the program starts", async () => {
   const link = "R%20".repeat(15001);
   const { viewer, status } = await statusOf(link);
