@@ -201,6 +201,8 @@ TEST(KeyScript, AWordWhoseEndIsUnreadIsShownCut) {
         {"R " + std::string(17, 'x') + "\xc3", "'" + std::string(17, 'x') + "…" + notAKey},
         {"R " + std::string(16, 'x') + "\xe2\x82", "'" + std::string(16, 'x') + "…" + notAKey},
         {"R " + std::string(15, 'x') + "\xc3\xa9", "'" + std::string(15, 'x') + "\xc3\xa9…" + notAKey},
+        {"R " + std::string(15, 'x') + "\xf0\x9f\x98", "'" + std::string(15, 'x') + "…" + notAKey},
+        {"R " + std::string(14, 'x') + "\xf0\x9f\x98\x80", "'" + std::string(14, 'x') + "\xf0\x9f\x98\x80…" + notAKey},
         {"R " + std::string(60, 'x'), "'" + std::string(40, 'x') + "…" + notAKey},
     };
     for (const auto& [script, reason] : cases) {

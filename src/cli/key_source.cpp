@@ -31,7 +31,7 @@ KeyTape readStream(std::istream& in, const std::string& source, const std::strin
     try {
         return readKeys(in);
     } catch (const keyscript::KeyScriptError& error) {
-        throw KeysError(place + ":" + std::to_string(error.line()) + ": " + error.reason());
+        throw KeysError(place + ":" + std::to_string(error.line()) + ": " + std::string(error.reason()));
     } catch (const ScriptTooLong& error) {
         throw KeysError(source + " " + error.what());
     } catch (const std::system_error& error) {

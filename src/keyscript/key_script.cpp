@@ -27,14 +27,6 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-// What is wrong with one word; the script's reader adds its line.
-class WordError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
 // The bytes a UTF-8 sequence starting with `lead` holds (1 for a byte that starts none).
 std::size_t sequenceLength(char lead) {
     const auto byte = static_cast<unsigned char>(lead);
@@ -46,21 +38,19 @@ std::size_t sequenceLength(char lead) {
 // read as escaped bytes in the middle of the user's own word.
 std::string shown(std::string_view word, bool unreadRest = false) {
     if (word.size() <= shownWordBytes && !unreadRest) return messages::printable(word);
-    std::size_t cut = std::min(word.size(), shownWordBytes);
-    if (cut < word.size())
-        while (cut > 0 && isContinuation(word[cut])) --cut;
-    // A character whose last bytes lie beyond the cut goes whole.
-    std::size_t lead = cut;
-    while (lead > 0 && cut - lead < 3 && isContinuation(word[lead - 1])) --lead;
-    if (lead > 0 && !isContinuation(word[lead - 1]) && lead - 1 + sequenceLength(word[lead - 1]) > cut) cut = lead - 1;
+    const std::size_t limit = std::min(word.size(), shownWordBytes);
+    std::size_t cut = 0;
+    while (cut < limit && cut + sequenceLength(word[cut]) <= limit) cut += sequenceLength(word[cut]);
     return messages::printable(word.substr(0, cut)) + "…";
 }
 
-std::string rawByte(std::string_view digits) {
+// Words are refused straight with their line: the page's build catches exceptions in one
+// function only, its link reader, so none may be caught and thrown again on the way.
+std::string rawByte(std::string_view digits, std::size_t line) {
     int value = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (error != std::errc{} || end != digits.data() + digits.size() || value > 255)
-        throw WordError("il codice <" + shown(digits) + "> non è un byte: scrivere da 0 a 255");
+        throw KeyScriptError(line, "il codice <" + shown(digits) + "> non è un byte: scrivere da 0 a 255");
     return std::string(1, static_cast<char>(value));
 }
 
@@ -79,22 +69,27 @@ std::string notAKey(std::string_view word, bool unreadRest) {
            "' non è un tasto: scrivere un carattere, un nome come <Enter> o un byte come <133>";
 }
 
-std::string keyText(std::string_view word) {
+std::string keyText(std::string_view word, std::size_t line) {
     if (word.size() == 1) return std::string(word);
     if (const std::optional<std::string> typed = typedCharacter(word)) return *typed;
     if (word.size() < 3 || word.size() > longestWord || word.front() != '<' || word.back() != '>')
-        throw WordError(notAKey(word, false));
+        throw KeyScriptError(line, notAKey(word, false));
     const std::string_view name = word.substr(1, word.size() - 2);
-    if (isDigit(name.front())) return rawByte(name);
+    if (isDigit(name.front())) return rawByte(name, line);
     for (const NamedKey& key : namedKeys)
         if (equalsIgnoringCase(name, key.name)) return std::string(key.text);
-    throw WordError("nome di tasto sconosciuto <" + shown(name) + ">");
+    throw KeyScriptError(line, "nome di tasto sconosciuto <" + shown(name) + ">");
 }
 
 }  // namespace
 
 KeyScriptError::KeyScriptError(std::size_t line, const std::string& reason)
-    : std::runtime_error("riga " + std::to_string(line) + ": " + reason), line_(line), reason_(reason) {}
+    : std::runtime_error("riga " + std::to_string(static_cast<int>(line)) + ": " + reason), line_(line) {}
+
+std::string_view KeyScriptError::reason() const {
+    const std::string_view message = what();
+    return message.substr(message.find(": ") + 2);
+}
 
 std::vector<std::string> parseKeyScript(std::string_view script, std::size_t firstLine, bool endsInsideWord) {
     std::vector<std::string> keys;
@@ -111,11 +106,7 @@ std::vector<std::string> parseKeyScript(std::string_view script, std::size_t fir
         const std::string_view word = script.substr(at, end - at);
         // A word whose end is unread is already longer than any key's: only its start is known.
         if (end == script.size() && endsInsideWord) throw KeyScriptError(line, notAKey(word, true));
-        try {
-            keys.push_back(keyText(word));
-        } catch (const WordError& error) {
-            throw KeyScriptError(line, error.what());
-        }
+        keys.push_back(keyText(word, line));
         at = end;
     }
     return keys;

@@ -23,11 +23,10 @@ class KeyScriptError : public std::runtime_error {
 public:
     KeyScriptError(std::size_t line, const std::string& reason);
     std::size_t line() const { return line_; }
-    const std::string& reason() const { return reason_; }
+    std::string_view reason() const;  // what() after "riga N: "
 
 private:
     std::size_t line_;
-    std::string reason_;
 };
 
 // No key's word is longer than this (<Backspace>, a byte with leading zeros); a longer word is

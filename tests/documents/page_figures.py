@@ -4,13 +4,14 @@
 page_figures.py REPO SITE [--update]
 
 Measures each file of the built page (SITE, as web/build.sh writes it): its bytes and its size
-under zlib's gzip at level 9, as the page's tests count them for its size goal. Every figure the two
+gzipped at level 9 by Node's zlib, exactly as the page's test of its size goal counts them. Every figure the two
 documents quote for them must agree with the measurement within noise (a few bytes, from a
 different zlib); else it fails, naming the figure, the measurement and the line. With --update
 it writes the measured figures into the documents instead.
 """
-import gzip
+import json
 import re
+import subprocess
 import sys
 from pathlib import Path
 
@@ -18,11 +19,20 @@ PAGE = ["index.html", "calventirasto.css", "calventirasto.js", "calventirasto.wa
 TABLE_FILES = PAGE + ["saver.wasm", "save.js", "calventirasto.html"]
 
 
+GZIPPED = """
+const fs = require("node:fs"), zlib = require("node:zlib"), path = require("node:path");
+const [site, ...names] = process.argv.slice(1);
+console.log(JSON.stringify(Object.fromEntries(names.map((name) => {
+  const data = fs.readFileSync(path.join(site, name));
+  return [name, [data.length, zlib.gzipSync(data, { level: 9 }).length]];
+}))));
+"""
+
+
 def measure(site):
-    sizes = {}
-    for name in TABLE_FILES:
-        data = (site / name).read_bytes()
-        sizes[name] = (len(data), len(gzip.compress(data, 9, mtime=0)))
+    result = subprocess.run(["node", "-e", GZIPPED, str(site), *TABLE_FILES], capture_output=True, text=True,
+                            check=True, timeout=60)
+    sizes = {name: tuple(figures) for name, figures in json.loads(result.stdout).items()}
     sizes["total"] = (None, sum(sizes[name][1] for name in PAGE))
     return sizes
 
