@@ -116,8 +116,8 @@ private:
 
 KeyTape keysToRun(const ToolOptions& options, std::istream& in) {
     try {
-        return session::readKeySource(options.keyScript, options.keyFile, in);
-    } catch (const session::KeysError& error) {
+        return cli::readKeySource(options.keyScript, options.keyFile, in);
+    } catch (const cli::KeysError& error) {
         throw ToolError(error.what());
     }
 }
@@ -191,7 +191,7 @@ int runSnapshotTool(const std::vector<std::string>& args, std::istream& in, std:
         checkWritten(out);
         return status;
     } catch (const UsageError& error) {
-        err << session::usageMessage(toolName, error);
+        err << cli::usageMessage(toolName, error);
     } catch (const ToolError& error) {
         err << toolName << ": " << error.what() << '\n';
     } catch (const PngError& error) {

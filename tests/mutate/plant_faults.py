@@ -499,7 +499,7 @@ HOST_FAULTS: list[Fault] = [
     # --- the viewer's command line ---
     F("app/command_line.cpp", "{\"help\", \"\", \"mostra questo aiuto ed esce\", true},",
       "{\"help\", \"\", \"mostra questo aiuto ed esce\", false},", "--help does not answer at once"),
-    F("app/command_line.cpp", "        session::refuseTogether(given, \"keys\", \"keys-file\");\n", "",
+    F("app/command_line.cpp", "        cli::refuseTogether(given, \"keys\", \"keys-file\");\n", "",
       "--keys and --keys-file together taken"),
     F("app/command_line.cpp", "if (out) return CommandLine{std::nullopt, exit_status::ok};",
       "return CommandLine{std::nullopt, exit_status::ok};", "an unwritable standard output is success"),
@@ -544,7 +544,7 @@ HOST_FAULTS: list[Fault] = [
       "window side 16384 refused"),
     F("snapshot/tool_options.cpp", "const std::size_t x = text.find('x');", "const std::size_t x = text.rfind('x');",
       "a second x read as the width's"),
-    F("snapshot/tool_options.cpp", "    session::refuseTogether(given, \"scale\", \"window\");\n", "",
+    F("snapshot/tool_options.cpp", "    cli::refuseTogether(given, \"scale\", \"window\");\n", "",
       "--scale and --window together taken"),
     F("snapshot/tool_options.cpp", "if (!options.keyScript && !options.keyFile)", "if (!options.keyScript)",
       "--keys-file alone refused"),
