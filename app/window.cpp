@@ -12,7 +12,7 @@
 #include "display/screen.h"
 #include "key_text.h"
 #include "key_text_collector.h"
-#include "screenshot.h"
+#include "picture_files.h"
 #include "session/session_replay.h"
 #include "display/window_image.h"
 #include "video_driver.h"
@@ -330,7 +330,7 @@ void Window::saveScreenshot(const Screen& screen) {
         const std::string path = app::saveScreenshot(image).string();
         std::cout << path << std::endl;
         sayInTitle("schermata salvata in " + path);
-    } catch (const ScreenshotError& error) {
+    } catch (const PictureFileError& error) {
         std::cerr << "calventirasto: impossibile salvare la schermata: " << error.what() << std::endl;
         sayInTitle(std::string("impossibile salvare la schermata: ") + error.what());
     }
