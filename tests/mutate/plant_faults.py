@@ -9,6 +9,7 @@ Run by hand, not in CI (a full pass takes some minutes):
     tests/mutate/plant_faults.py --only palette  # the faults whose file or note contains a word
     tests/mutate/plant_faults.py --window        # the window's faults also through tests/e2e under Xvfb
     tests/mutate/plant_faults.py --list          # the list, without running it
+    tests/mutate/plant_faults.py --check         # each fault still fits the code, without building
 
 It mirrors the working tree into build-mutate/tree (the tree itself is never touched), builds
 everything there once, then for each fault: writes the faulty file, rebuilds incrementally (-j8
@@ -697,6 +698,27 @@ def tests_pass(tree: Path, build_dir: Path, jobs: int, window: bool) -> bool:
     return True
 
 
+def misfitting(faults: list[Fault]) -> list[str]:
+    """What is wrong with each fault that no longer fits the code: a file that is gone, a text
+    that occurs other than once, or a fault that changes nothing."""
+    misfits = []
+    seen: set[tuple[str, str, str]] = set()
+    for fault in faults:
+        path = ROOT / fault.path
+        if not path.is_file():
+            misfits.append(f"{fault.path}: no such file, for '{fault.what}'")
+            continue
+        occurrences = path.read_text().count(fault.old)
+        if occurrences != 1:
+            misfits.append(f"{fault.path}: the text of '{fault.what}' occurs {occurrences} times, not once")
+        if fault.old == fault.new:
+            misfits.append(f"{fault.path}: '{fault.what}' changes nothing")
+        if (fault.path, fault.old, fault.new) in seen:
+            misfits.append(f"{fault.path}: '{fault.what}' is planted twice")
+        seen.add((fault.path, fault.old, fault.new))
+    return misfits
+
+
 def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--only", action="append", help="run only the faults whose file or note contains this text"
@@ -704,6 +726,8 @@ def main() -> int:
     parser.add_argument("--hosts", action="store_true", help="only the hosts' faults")
     parser.add_argument("--window", action="store_true", help="run the window's faults through tests/e2e too")
     parser.add_argument("--list", action="store_true", help="list the faults and stop")
+    parser.add_argument("--check", action="store_true",
+                        help="check that each fault's text occurs once in its file and changes it, then stop")
     parser.add_argument("--work", default=str(ROOT / "build-mutate"), help="scratch folder (default build-mutate)")
     parser.add_argument("-j", "--jobs", type=int, default=8)
     args = parser.parse_args()
@@ -715,11 +739,15 @@ def main() -> int:
             print(f"{n:3} {f.path}: {f.what}" + (" (equivalent)" if f.equivalent else ""))
         return 0
 
-    for fault in faults:
-        occurrences = (ROOT / fault.path).read_text().count(fault.old)
-        if occurrences != 1:
-            print(f"{fault.path}: the text of '{fault.what}' occurs {occurrences} times, not once")
-            return 2
+    misfits = misfitting(faults)
+    for misfit in misfits:
+        print(misfit)
+    if args.check:
+        print(f"{len(faults) - len(misfits)} of {len(faults)} faults fit the code")
+    if misfits:
+        return 2
+    if args.check:
+        return 0
 
     work = Path(args.work).resolve()
     work.mkdir(parents=True, exist_ok=True)
