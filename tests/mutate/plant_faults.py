@@ -217,7 +217,7 @@ CORE_FAULTS: list[Fault] = [
     F("src/display/letterbox.h", "return static_cast<int>((2LL * offset + 1) * sourceSpan / (2LL * span));",
       "return static_cast<int>((2LL * offset) * sourceSpan / (2LL * span));", "sampling at pixel corners"),
     # --- key scripts ---
-    F("src/keyscript/key_names.h", "{\"Up\", \"\\0\\x48\"sv", "{\"Up\", \"\\0\\x49\"sv", "Up code"),
+    F("src/display/keyboard.h", "up = \"\\0\\x48\"sv;", "up = \"\\0\\x49\"sv;", "Up code"),
     F("src/keyscript/key_names.h", "{\"PgDn\", \"\\0\\x51\"sv", "{\"PgDn\", \"\\0\\x50\"sv", "PgDn code"),
     F("src/keyscript/key_names.h", "{\"Esc\", \"\\x1b\"sv", "{\"Esc\", \"\\x1c\"sv", "Esc code"),
     F("src/keyscript/key_names.h", "{\"Backspace\", \"\\b\"sv", "{\"Backspace\", \"\\x7f\"sv", "Backspace code"),
