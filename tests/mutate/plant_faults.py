@@ -459,7 +459,7 @@ HOST_FAULTS: list[Fault] = [
     F("app/window.cpp", "if (isWindowDestroyed(event, window_.get())) throw WindowClosed{};", "",
       "a window destroyed from outside is not noticed"),
     F("app/save_keys.cpp", "std::cout << path << std::endl;", "std::cerr << path << std::endl;", "F12's path on standard error"),
-    F("app/window.cpp", "constexpr Size minimumSize{640, 480};", "constexpr Size minimumSize{640, 400};",
+    F("app/window_size.cpp", "std::min(fitting.h, fullPicture.h)", "std::min(fitting.h, 400)",
       "the window may shrink below 480 rows"),
     F("app/window.cpp", "if (SDL_GetDisplayUsableBounds(displayIndex, &usable) != 0) usable = {0, 0, 1280, 960};",
       "usable = {0, 0, 1280, 960};", "the first size ignores the screen's"),
