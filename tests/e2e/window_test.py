@@ -20,6 +20,8 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from summary import summary_line, summary_status  # noqa: E402  (tests/summary.py)
 from Xlib import X, XK, display as xdisplay, protocol
 from Xlib.ext import xtest
 
@@ -1196,8 +1198,8 @@ def main():
         shutil.rmtree(work, ignore_errors=True)
     for name, value in figures.items():
         print("  %s: %s" % (name, value))
-    print("window: %d passed, %d failed" % (passed, failed))
-    return 1 if failed else 0
+    print(summary_line("window", passed, failed))
+    return summary_status(failed)
 
 
 if __name__ == "__main__":
