@@ -51,9 +51,9 @@ TEST(KeySource, AStreamFailingHalfWayIsRefusedWithItsReason) {
         FailingAfter buffer(script, 4096, error);
         std::istream in(&buffer);
         try {
-            session::readKeySource(std::nullopt, std::string("-"), in);
+            cli::readKeySource(std::nullopt, std::string("-"), in);
             ADD_FAILURE() << reason << ": the keys read before the failure were taken";
-        } catch (const session::KeysError& failure) {
+        } catch (const cli::KeysError& failure) {
             EXPECT_EQ(failure.what(), std::string("impossibile leggere lo standard input: ") + reason);
         }
     }
@@ -62,9 +62,9 @@ TEST(KeySource, AStreamFailingHalfWayIsRefusedWithItsReason) {
 TEST(KeySource, AKeysFilesNameIsShownWithItsControlBytesEscaped) {
     std::istringstream unused;
     try {
-        session::readKeySource(std::nullopt, std::string("/nonexistent/k\x1b[2J\n"), unused);
+        cli::readKeySource(std::nullopt, std::string("/nonexistent/k\x1b[2J\n"), unused);
         FAIL() << "read a missing file";
-    } catch (const session::KeysError& failure) {
+    } catch (const cli::KeysError& failure) {
         EXPECT_EQ(failure.what(), std::string("impossibile leggere il file di tasti '/nonexistent/k\\x1b[2J\\x0a': "
                                               "file o cartella inesistente"));
     }
@@ -93,16 +93,16 @@ TEST(KeySource, ABadWordInAKeysFileNamesTheFileAndLine) {
     std::ofstream(file) << "R\nR N\n<Upp>\n";
     std::istringstream unused;
     try {
-        session::readKeySource(std::nullopt, file, unused);
+        cli::readKeySource(std::nullopt, file, unused);
         FAIL() << "took <Upp>";
-    } catch (const session::KeysError& failure) {
+    } catch (const cli::KeysError& failure) {
         EXPECT_EQ(failure.what(), file + ":3: nome di tasto sconosciuto <Upp>");
     }
     std::istringstream in("R\r\n\r\n<Esc> <Upp>\n");
     try {
-        session::readKeySource(std::nullopt, std::string("-"), in);
+        cli::readKeySource(std::nullopt, std::string("-"), in);
         FAIL() << "took <Upp>";
-    } catch (const session::KeysError& failure) {
+    } catch (const cli::KeysError& failure) {
         EXPECT_EQ(failure.what(), std::string("standard input:3: nome di tasto sconosciuto <Upp>"));
     }
 }
@@ -131,9 +131,9 @@ TEST(KeySource, LinesAndCutWordsAreNamedAcrossReadBlocks) {
     for (const Case& c : cases) {
         std::istringstream in(c.script);
         try {
-            session::readKeySource(std::nullopt, std::string("-"), in);
+            cli::readKeySource(std::nullopt, std::string("-"), in);
             ADD_FAILURE() << c.message << ": taken";
-        } catch (const session::KeysError& failure) {
+        } catch (const cli::KeysError& failure) {
             EXPECT_EQ(failure.what(), c.message);
         }
     }

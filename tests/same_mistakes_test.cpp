@@ -118,7 +118,7 @@ TEST(SameAbbreviations, AnUnambiguousPrefixNamesItsOption) {
 // key script told in the same words with every name of the key table, no line of 80 columns.
 TEST(SameHelp, BothToolsLayOutTheirHelpAlike) {
     const test::TestFolder folder;
-    const std::string keys = session::keyScriptHelp();
+    const std::string keys = cli::keyScriptHelp();
     for (const char* name : {"<Up>", "<Down>", "<Enter>", "<Esc>", "<Backspace>", "<F1>..<F10>", "<PgDn>", "<Del>",
                              "<0>", "<255>", "<133>"})
         EXPECT_NE(keys.find(name), std::string::npos) << name;

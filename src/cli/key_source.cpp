@@ -14,7 +14,7 @@
 #include "messages/printable.h"
 #include "messages/system_reason.h"
 
-namespace session {
+namespace cli {
 
 namespace {
 
@@ -27,12 +27,12 @@ std::error_code standardInputFault() {
 }
 
 // `source` names the stream in a sentence, `place` before a line number ("k.txt:3: ...").
-KeyTape readStream(std::istream& in, const std::string& source, const std::string& place) {
+session::KeyTape readStream(std::istream& in, const std::string& source, const std::string& place) {
     try {
-        return readKeys(in);
+        return session::readKeys(in);
     } catch (const keyscript::KeyScriptError& error) {
         throw KeysError(place + ":" + std::to_string(error.line()) + ": " + std::string(error.reason()));
-    } catch (const ScriptTooLong& error) {
+    } catch (const session::ScriptTooLong& error) {
         throw KeysError(source + " " + error.what());
     } catch (const std::system_error& error) {
         throw KeysError("impossibile leggere " + source + ": " + messages::reasonText(error.code()));
@@ -41,11 +41,11 @@ KeyTape readStream(std::istream& in, const std::string& source, const std::strin
 
 }  // namespace
 
-KeyTape readKeySource(const std::optional<std::string>& script, const std::optional<std::string>& file,
+session::KeyTape readKeySource(const std::optional<std::string>& script, const std::optional<std::string>& file,
                       std::istream& standardInput) {
     if (script) {
         try {
-            return keysOfScript(*script);
+            return session::keysOfScript(*script);
         } catch (const keyscript::KeyScriptError& error) {
             throw KeysError(std::string("nei tasti di --keys, ") + error.what());
         }
@@ -74,4 +74,4 @@ KeyTape readKeySource(const std::optional<std::string>& script, const std::optio
     return readStream(stream, source, messages::printable(*file));
 }
 
-}  // namespace session
+}  // namespace cli

@@ -5,7 +5,7 @@
 #include "keyscript/key_names.h"
 #include "messages/printable.h"
 
-namespace session {
+namespace cli {
 
 namespace {
 
@@ -159,4 +159,4 @@ std::string usageMessage(std::string_view program, const UsageError& error) {
     return std::string(program) + ": " + error.what() + " (per l'aiuto: " + std::string(program) + " --help)\n";
 }
 
-}  // namespace session
+}  // namespace cli
