@@ -13,7 +13,7 @@ written what its options promise (the PNGs it lists and no others, numbered in o
 size its options give; the GIF it names), every output path the text after the block names
 must exist, and a GIF named after a file in docs/screenshots/ must show exactly that file's
 frames. The sampling formula of snapshot/README.md's --window is then evaluated as written
-and compared, pixel for pixel, with the tool's --window pictures, shrunk and enlarged.
+and compared, pixel for pixel, with the tool's --window pictures at sizes it is stated for.
 """
 import os
 import re
@@ -271,8 +271,9 @@ def check_window_formula(repo, tool):
                 return image.convert("RGB")
 
         screen = picture()
-        for width, height in [(1000, 700), (1280, 960), (641, 351), (640, 350), (479, 360), (300, 200),
-                              (217, 1000), (2000, 300), (97, 61)]:
+        # The formula is stated for a rectangle at least 640 wide; a smaller one is the scaler's.
+        for width, height in [(1000, 700), (1280, 960), (640, 480), (641, 481), (853, 480), (2000, 500),
+                              (1000, 1000), (643, 2000), (1921, 1081)]:
             # The letterbox as the README states it: width W if 3W <= 4H, else floor(4H/3);
             # height floor(3W/4) or H; centred, the odd spare pixel to the right or bottom.
             w, h = (width, 3 * width // 4) if 3 * width <= 4 * height else (4 * height // 3, height)
