@@ -168,7 +168,7 @@ TEST(SnapshotToolOutput, AnUnwritableFolderIsFoundBeforeTheRun) {
     for (const auto& [folder, message] : folders) {
         std::istringstream in;
         std::ostringstream out, err;
-        // The script would end waiting (status 3) had it run.
+        // The script would end waiting (status 0, a picture taken) had it run.
         EXPECT_EQ(runSnapshotTool({"--keys", "N", "--out", folder.string()}, in, out, err),
                   exit_status::usageOrOutputError);
         EXPECT_EQ(err.str().find(message), 0u + std::string(toolName).size() + 2) << err.str();
