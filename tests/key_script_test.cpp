@@ -132,6 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadScript{"a_name_cut_short", "<Hom>", "<Hom>"},
                     BadScript{"utf8_character_the_code_page_lacks", "\xe2\x82\xac", "'\xe2\x82\xac'"},
                     BadScript{"two_utf8_letters", "\xc3\xa0\xc3\xa9", "'\xc3\xa0\xc3\xa9'"},
+                    BadScript{"lead_byte_as_continuation", "\xc3\xc3", "'\\xc3\\xc3'"},
+                    BadScript{"lead_byte_before_a_letter", "\xc3\xc3\xa9", "'\\xc3\xc3\xa9'"},
                     // Control bytes come back escaped, never raw to a terminal.
                     BadScript{"escape_sequence", "\x1b[2J", "'\\x1b[2J'"}, BadScript{"bell_in_brackets", "<\x07>", "<\\x07>"},
                     BadScript{"escape_after_digit", "<9\x1b>", "<9\\x1b>"},
@@ -146,6 +148,21 @@ TEST(KeyLabel, IsFileNameSafe) {
         {"\x1f", "31"},   {"", "none"}, {"ab", "97-98"}, {extended(84), "0-84"},
     };
     for (const auto& [keyText, label] : cases) EXPECT_EQ(keyLabel(keyText), label) << label;
+}
+
+// Every one-byte key text: the 62 letters and digits are their own label, every other byte its
+// code, but for the named keys (Enter, Esc, Tab, Backspace).
+TEST(KeyLabel, EveryLetterAndDigitIsItselfAndEveryOtherByteItsCode) {
+    const std::string ownLabel = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int code = 0; code < 256; ++code) {
+        const std::string keyText(1, static_cast<char>(code));
+        std::string expected = ownLabel.find(keyText) != std::string::npos ? keyText : std::to_string(code);
+        for (const NamedKey& key : namedKeys)
+            if (key.text == keyText) expected = key.name;
+        EXPECT_EQ(keyLabel(keyText), expected) << "byte " << code;
+    }
+    EXPECT_EQ(keyLabel("\r"), "Enter");
+    EXPECT_EQ(keyLabel("\x1b"), "Esc");
 }
 
 // A long word is shown cut, and never inside a character: a cut sequence would be escaped
