@@ -102,21 +102,13 @@ hooks.linkedKeyScript = (() => {
     refuseLink(`troppo lungo (${encoded.length} caratteri, al massimo ${maxLinkLength})`);
     return "";
   }
-  let script;
   try {
-    script = decodeURIComponent(encoded);
+    return decodeURIComponent(encoded);
   } catch (error) {
     if (!(error instanceof URIError)) throw error;
     refuseLink(`codifica percentuale non valida: ${quoted(badPercentPart(encoded))}`);
     return "";
   }
-  // The program reads the script as a C string: it would end at a NUL and drop the rest.
-  const nul = script.indexOf("\0");
-  if (nul >= 0) {
-    refuseLink(`carattere NUL (%00) al carattere ${nul + 1}`);
-    return "";
-  }
-  return script;
 })();
 session.begin(hooks.linkedKeyScript);
 

@@ -1,11 +1,11 @@
 // "Immagine" and "GIF", fetched on the first press (pictures.js): the screen as a PNG, and the
 // session so far as an animated GIF, each at the size the screen is shown (4:3, as the snapshot
-// tool's --window makes it) and downloaded as a file. Both go through saver.wasm, a module of
-// their own (saver/saver.cpp): the core's replay of the session's keys, the display services'
-// picture at a window's size and the image files' GIF encoder. Each is given the page:
-// { canvas, progress, session, shownScreen } (pictures.js).
+// tool's --window makes it) and downloaded as a file. Both are made by saver.wasm in a worker
+// of its own (saver_worker.js, saver/saver.cpp): the core's replay of the session's keys, the
+// display services' picture at a window's size and the image files' GIF encoder; the page only
+// turns the picture's colour indices into a PNG and shows how far the GIF has got. Each is
+// given the page: { canvas, progress, session, shownScreen } (pictures.js).
 import { paintIndices, pixelWords } from "./palette.js";
-import { loadWasm } from "./wasm_loader.js";
 
 const status = document.getElementById("share-status");
 const gifButton = document.getElementById("save-gif");
@@ -37,27 +37,38 @@ function download(blob, name) {
   status.textContent = `Salvato: ${name}`;
 }
 
-// The saver's imports: it writes no file and prints nothing, and a failure traps.
-const refuse = () => 8; // WASI's EBADF
-const imports = {
-  env: new Proxy({}, { get: () => () => 0 }), // emscripten_notify_memory_growth and the like
-  wasi_snapshot_preview1: new Proxy(
-    {
-      proc_exit: (code) => {
-        throw new Error(`saver.wasm: exit ${code}`);
-      },
-    },
-    { get: (known, name) => known[name] ?? refuse },
-  ),
-};
-let saver = null;
-async function loadSaver() {
-  if (saver) return saver;
-  const instance = await loadWasm("saver.wasm", imports);
-  instance.exports._initialize();
-  return (saver = instance.exports);
+// The saver's worker (saver_worker.js), started on the first save; each request is answered
+// by its id. A worker that cannot start or run fails every request it holds.
+let worker = null;
+const waiting = new Map(); // id -> { resolve, reject, onProgress }
+let lastId = 0;
+function saverWorker() {
+  if (worker !== null) return worker;
+  worker = new Worker("saver_worker.js");
+  worker.addEventListener("message", ({ data }) => {
+    const request = waiting.get(data.id);
+    if (request === undefined) return;
+    if ("done" in data) return void request.onProgress(data.done, data.total);
+    waiting.delete(data.id);
+    if ("error" in data) request.reject(new Error(data.error));
+    else request.resolve(data);
+  });
+  worker.addEventListener("error", (event) => {
+    console.error("The saver's worker failed:", event.message);
+    for (const request of waiting.values()) request.reject(new Error(event.message || "saver_worker.js"));
+    waiting.clear();
+    worker = null;
+  });
+  return worker;
 }
-const bytesAt = (at, length) => new Uint8Array(saver.memory.buffer, at, length);
+
+function ask(message, onProgress = () => {}) {
+  return new Promise((resolve, reject) => {
+    const id = ++lastId;
+    waiting.set(id, { resolve, reject, onProgress });
+    saverWorker().postMessage({ id, ...message }, [message.input.buffer]);
+  });
+}
 
 function pngOf(indices, width, height, colours) {
   const canvas = document.createElement("canvas");
@@ -76,14 +87,11 @@ export async function picture({ canvas, progress, shownScreen }) {
   const screen = shownScreen();
   if (!running(progress) || screen === null) return void (status.textContent = "Nessuno schermo da salvare");
   try {
-    await loadSaver();
     const [width, height] = shownSize(canvas);
-    bytesAt(saver.saverInput(screen.indices.length), screen.indices.length).set(screen.indices);
-    const indices = bytesAt(saver.saverPicture(width, height), width * height).slice();
-    download(await pngOf(indices, width, height, screen.colours), fileName("png"));
+    const { bytes } = await ask({ kind: "picture", input: screen.indices.slice(), width, height });
+    download(await pngOf(bytes, width, height, screen.colours), fileName("png"));
   } catch (error) {
     console.error("No picture:", error);
-    saver = null; // a trap leaves the module unusable: a fresh one next time
     status.textContent = "Impossibile salvare l'immagine";
   }
 }
@@ -93,19 +101,14 @@ export async function gif({ canvas, progress, session }) {
   gifButton.disabled = true;
   status.textContent = "Preparazione della GIF…";
   try {
-    await loadSaver();
-    const encoded = session.encoded();
-    bytesAt(saver.saverInput(encoded.length), encoded.length).set(encoded);
     const [width, height] = shownSize(canvas);
-    const started = performance.now();
-    const screens = saver.saverGif(width, height);
-    const bytes = bytesAt(saver.saverOutput(), saver.saverOutputSize()).slice();
-    progress.lastGif = { screens, width, height, ms: performance.now() - started };
+    const showProgress = (done, total) => (status.textContent = `Preparazione della GIF… ${Math.floor((100 * done) / total)}%`);
+    const { bytes, screens, ms } = await ask({ kind: "gif", input: session.encoded(), width, height }, showProgress);
+    progress.lastGif = { screens, width, height, ms };
     if (screens === 0) status.textContent = "Sessione troppo lunga per la GIF";
     else download(new Blob([bytes], { type: "image/gif" }), fileName("gif"));
   } catch (error) {
     console.error("No GIF:", error);
-    saver = null;
     status.textContent = "Impossibile creare la GIF";
   } finally {
     gifButton.disabled = false;

@@ -25,8 +25,9 @@ export class SessionRecord {
   }
 
   // The saver's input: the script, a 0 byte, then each key text as its length and its bytes.
+  // A NUL the script holds is a key of its own (the rest is refused), written as its byte.
   encoded() {
-    const script = new TextEncoder().encode(this.script);
+    const script = new TextEncoder().encode(this.script.replaceAll("\0", "<0>"));
     const input = new Uint8Array(this.keys.reduce((sum, key) => sum + 1 + key.length, script.length + 1));
     input.set(script);
     let at = script.length + 1;

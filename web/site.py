@@ -24,8 +24,8 @@ ICON_SIZES = [32, 192, 512]
 PAGE_FILES = ["index.html", "calventirasto.css", "calventirasto.js", "calventirasto.wasm", "manifest.webmanifest"] + [
     f"icon-{size}.png" for size in ICON_SIZES
 ]
-# What saving fetches on its first use, kept by the service worker once the page is idle.
-SAVER_FILES = ["save.js", "saver.wasm"]
+# What saving fetches on its first use, which the service worker keeps then.
+SAVER_FILES = ["save.js", "saver_worker.js", "saver.wasm"]
 # Bundled scripts: the file in the site, its entry module, and its form. The page's script is a
 # classic script, which also runs from a file (there a module script is refused): there it can
 # say why the program cannot load, and the single-file build holds it inline. The program's
@@ -35,6 +35,7 @@ SAVER_FILES = ["save.js", "saver.wasm"]
 BUNDLES = {
     "calventirasto.js": ("main.js", ["--format=iife", "--define:import.meta.url=document.baseURI"]),
     "save.js": ("save.js", ["--format=esm"]),
+    "saver_worker.js": ("saver_worker.js", ["--format=iife"]),
 }
 LOADED_LATER = ["./save.js"]
 # Modules the WebAssembly build writes: the program's loader, and key_text.js with its tables.

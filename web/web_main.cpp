@@ -63,10 +63,11 @@ EM_JS(void, reportLinkError, (const char* utf8), { Module.linkRefused(UTF8ToStri
 
 // The keys of `script` into `keys`, or none when the script cannot be read, telling the page
 // why. The only function that catches an exception (the build allows it by name, so the rest
-// pays nothing for them); C linkage keeps that name plain.
-extern "C" void parseLinkScript(std::vector<std::string>* keys, const char* script) {
+// pays nothing for them); C linkage keeps that name plain. The whole string is read, NUL bytes
+// included, so a link is refused or taken as the snapshot tool takes the same script.
+extern "C" void parseLinkScript(std::vector<std::string>* keys, const std::string* script) {
     try {
-        *keys = keyscript::parseKeyScript(script);
+        *keys = keyscript::parseKeyScript(*script);
     } catch (const keyscript::KeyScriptError& error) {
         reportLinkError(error.what());
     }
@@ -124,7 +125,7 @@ public:
     WebHost& operator=(const WebHost&) = delete;
 
     // Queues the keys of `script` as if typed before the first key wait, ahead of the page's.
-    void queueScript(const std::string& script) { parseLinkScript(&linkKeys_, script.c_str()); }
+    void queueScript(const std::string& script) { parseLinkScript(&linkKeys_, &script); }
 
     int run() {
         const int status = program::runViewer(viewer_);
