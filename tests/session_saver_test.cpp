@@ -48,13 +48,18 @@ protected:
         }
         return true;
     }
+    // Keys the program took, as a start-up script hands them on through the window.
+    void takeKeys(const Keys& keys) {
+        display::Keyboard program;
+        for (const std::string& key : keys) window_->handOnScripted(key, screen_, program);
+    }
 
     display::Screen screen_;
 };
 
 TEST_F(SessionGifKey, SavesEveryScreenOfTheSessionAtF12sScale) {
     const Keys keys{"R", "N", "V", std::string{'\0', 77}, "\r", "I"};
-    for (const std::string& key : keys) window_->keyTaken(key);
+    takeKeys(keys);
     pushPress(SDLK_F9);
     ASSERT_TRUE(waitForTitle("GIF della sessione salvata in ")) << title();
     EXPECT_FALSE(keyboard_.hasKey());
@@ -91,7 +96,7 @@ TEST_F(SessionGifKey, SavesAtTheLargestWholeScaleThatTheWindowsPictureShows) {
     const Case cases[] = {{1280, 960, 2}, {1279, 959, 1}, {2000, 960, 2}, {1280, 1500, 2}, {1300, 2000, 2},
                           {1920, 1440, 3}, {1919, 1439, 2}, {700, 1300, 1}};
     const Keys keys{"R", "N"};
-    for (const std::string& key : keys) window_->keyTaken(key);
+    takeKeys(keys);
     const snapshot::ScriptRun expected = snapshot::runScript(keys);
     for (const Case& c : cases) {
         SDL_SetWindowSize(sdlWindow(), c.w, c.h);
@@ -118,7 +123,7 @@ TEST_F(SessionGifKey, SavesAtTheLargestWholeScaleThatTheWindowsPictureShows) {
 }
 
 TEST_F(SessionGifKey, ASessionPastItsBoundIsRefusedInTheTitle) {
-    for (std::size_t i = 0; i <= session::maxSessionKeys; ++i) window_->keyTaken("R");
+    takeKeys(Keys(session::maxSessionKeys + 1, "R"));
     pushPress(SDLK_F9);
     ASSERT_TRUE(waitForTitle("impossibile salvare la GIF della sessione: più di 10000 tasti")) << title();
     EXPECT_FALSE(fs::exists(pictures_));
@@ -126,7 +131,7 @@ TEST_F(SessionGifKey, ASessionPastItsBoundIsRefusedInTheTitle) {
 
 TEST_F(SessionGifKey, AnUnwritablePicturesFolderIsSaidInTheTitle) {
     std::ofstream(folder_ / "pictures") << "a file, not a folder";
-    window_->keyTaken("R");
+    takeKeys({"R"});
     pushPress(SDLK_F9);
     ASSERT_TRUE(waitForTitle("impossibile salvare la GIF della sessione: ")) << title();
     EXPECT_NE(title().find("pictures"), std::string::npos) << title();

@@ -36,7 +36,7 @@ expected_lines=(
   "Exec=calventirasto"
   "Icon=calventirasto"
   "Terminal=false"
-  "StartupWMClass=calventirasto"
+  "StartupWMClass=$app_id"
   "Categories=Science;Astronomy;"
 )
 absent=()
