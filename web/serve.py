@@ -56,8 +56,8 @@ METHODS = ("GET", "HEAD")
 CLOSING_ERRORS = {400, 413, 414, 431, 500, 501}
 TOKEN_CHARACTERS = frozenset("!#$%&'*+-.^_`|~0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ")
 # What an open tells about a name that is simply no page here: missing, not a folder on the
-# way, a link that loops, a name longer than the system takes, a folder.
-NO_SUCH_PAGE = {errno.ENOENT, errno.ENOTDIR, errno.ELOOP, errno.ENAMETOOLONG, errno.EISDIR}
+# way, a link that loops, a name longer than the system takes. (A folder opens; its status says.)
+NO_SUCH_PAGE = {errno.ENOENT, errno.ENOTDIR, errno.ELOOP, errno.ENAMETOOLONG}
 
 
 def accepts_gzip(header):
