@@ -763,7 +763,15 @@ def run(command: list[str], cwd: Path, timeout: int | None = None) -> subprocess
 
 def mirror(work: Path) -> Path:
     tree = work / "tree"
-    ignore = shutil.ignore_patterns(".git", "build*", "node_modules", "__pycache__")
+    anywhere = shutil.ignore_patterns(".git", "node_modules", "__pycache__")
+
+    # Build folders are left out at the top only: web/build.sh is a source.
+    def ignore(folder: str, names: list[str]) -> set[str]:
+        left_out = set(anywhere(folder, names))
+        if Path(folder) == ROOT:
+            left_out |= {name for name in names if name.startswith("build")}
+        return left_out
+
     if tree.exists():
         shutil.rmtree(tree)
     # Copied with new times, so that the scratch build never keeps objects of a fault that an
