@@ -16,11 +16,15 @@ import email.utils
 import errno
 import html
 import os
-import resource
 import stat
 import sys
 from http import HTTPStatus
 from urllib.parse import unquote, urlsplit
+
+try:
+    import resource
+except ImportError:  # not on every system; there the default limit stands
+    resource = None
 
 CONTENT_TYPES = {
     ".html": "text/html; charset=utf-8",
@@ -331,6 +335,8 @@ def connection_handler(folder):
 
 def raise_open_file_limit():
     """Every connection is a descriptor: as many as the system lets this process have."""
+    if resource is None:
+        return
     soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
     wanted = hard if hard != resource.RLIM_INFINITY else 65536
     if soft != resource.RLIM_INFINITY and soft < wanted:
