@@ -656,6 +656,27 @@ HOST_FAULTS: list[Fault] = [
     # --- UTF-8 as the hosts read it ---
     F("src/display/utf8.cpp", "if ((byte(i) & 0xC0) != 0x80) return std::nullopt;", "",
       "a sequence with a byte that does not continue it"),
+    F("src/display/utf8.cpp", "if ((byte(i) & 0xC0) != 0x80) return std::nullopt;", "if (byte(i) < 0x80) return std::nullopt;",
+      "a lead byte taken as a continuation"),
+    # --- filesystems without unnamed files, signals during a write ---
+    F("src/imagefile/atomic_file.cpp", "if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) throw",
+      "if (errno != EISDIR && errno != EINVAL) throw", "a filesystem without unnamed files (EOPNOTSUPP) refused"),
+    F("src/imagefile/atomic_file.cpp", "errno != EISDIR && errno != EINVAL) throw", "errno != EISDIR) throw",
+      "a filesystem refusing unnamed files with EINVAL refused"),
+    F("src/imagefile/atomic_file.cpp", "for (const int signal : {SIGHUP, SIGINT, SIGTERM}) sigaddset",
+      "for (const int signal : {SIGINT, SIGTERM}) sigaddset", "a hang-up during a write not held"),
+    F("src/imagefile/atomic_file.cpp", "pthread_sigmask(SIG_SETMASK, &previous_, nullptr);",
+      "pthread_sigmask(SIG_UNBLOCK, &previous_, nullptr);", "signals held during a write never let go"),
+    # --- --delay, labels, the window's keys under X, F9's scale ---
+    F("snapshot/tool_options.cpp", "return (value + 5) / 10;", "return value / 10;", "--delay truncated to hundredths"),
+    F("snapshot/tool_options.cpp", "return (value + 5) / 10;", "return (value + 4) / 10;", "--delay's halves rounded down"),
+    F("src/keyscript/key_script.cpp", "(c >= 'A' && c <= 'Z')", "(c >= 'A' && c <= 'Y')", "Z labelled by its code"),
+    F("app/window_x11.cpp", "const bool enter = key == XK_Return || key == XK_KP_Enter;", "const bool enter = key == XK_Return;",
+      "Alt with the keypad's Enter not the chord under X"),
+    F("app/window_x11.cpp", "(x.xkey.state & Mod1Mask) == 0", "(x.xkey.state & ControlMask) == 0",
+      "Ctrl, not Alt, with Enter under X"),
+    F("app/save_keys.cpp", "        saveSessionGif(wholeScale(pictureHeight));", "        saveSessionGif(1);",
+      "F9's GIF at scale 1 in a window of 960 rows or more"),
 ]
 
 # The page's server and the C++ host the page runs.
