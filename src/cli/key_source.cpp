@@ -14,7 +14,7 @@
 #include "messages/printable.h"
 #include "messages/system_reason.h"
 
-namespace session {
+namespace cli {
 
 namespace {
 
@@ -26,12 +26,13 @@ std::error_code standardInputFault() {
     return {};
 }
 
-KeyTape readStream(std::istream& in, const std::string& source, const std::string& inSource) {
+// `source` names the stream in a sentence, `place` before a line number ("k.txt:3: ...").
+session::KeyTape readStream(std::istream& in, const std::string& source, const std::string& place) {
     try {
-        return readKeys(in);
+        return session::readKeys(in);
     } catch (const keyscript::KeyScriptError& error) {
-        throw KeysError(inSource + ": " + error.what());
-    } catch (const ScriptTooLong& error) {
+        throw KeysError(place + ":" + std::to_string(error.line()) + ": " + std::string(error.reason()));
+    } catch (const session::ScriptTooLong& error) {
         throw KeysError(source + " " + error.what());
     } catch (const std::system_error& error) {
         throw KeysError("impossibile leggere " + source + ": " + messages::reasonText(error.code()));
@@ -40,13 +41,13 @@ KeyTape readStream(std::istream& in, const std::string& source, const std::strin
 
 }  // namespace
 
-KeyTape readKeySource(const std::optional<std::string>& script, const std::optional<std::string>& file,
+session::KeyTape readKeySource(const std::optional<std::string>& script, const std::optional<std::string>& file,
                       std::istream& standardInput) {
     if (script) {
         try {
-            return keysOfScript(*script);
+            return session::keysOfScript(*script);
         } catch (const keyscript::KeyScriptError& error) {
-            throw KeysError(std::string("nei tasti di --keys: ") + error.what());
+            throw KeysError(std::string("nei tasti di --keys, ") + error.what());
         }
     }
     if (!file) return {};
@@ -57,7 +58,7 @@ KeyTape readKeySource(const std::optional<std::string>& script, const std::optio
             if (const std::error_code fault = standardInputFault())
                 throw KeysError("impossibile leggere " + source + ": " +
                                 (fault == std::errc::bad_file_descriptor ? "è chiuso" : messages::reasonText(fault)));
-        return readStream(standardInput, source, "nei tasti dello standard input");
+        return readStream(standardInput, source, "standard input");
     }
     const std::string shownFile = "'" + messages::printable(*file) + "'";
     const std::string source = "il file di tasti " + shownFile;
@@ -70,7 +71,7 @@ KeyTape readKeySource(const std::optional<std::string>& script, const std::optio
     if (!stream)
         throw KeysError("impossibile leggere " + source + ": " +
                         messages::reasonText(std::error_code(errno ? errno : EIO, std::generic_category())));
-    return readStream(stream, source, "nei tasti del file di tasti " + shownFile);
+    return readStream(stream, source, messages::printable(*file));
 }
 
-}  // namespace session
+}  // namespace cli

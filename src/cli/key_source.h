@@ -9,9 +9,10 @@
 
 #include "session/key_tape.h"
 
-namespace session {
+namespace cli {
 
-// Keys that cannot be used: the message, in one line, names the word or the file.
+// Keys that cannot be used: the message, in one line, names the file, or a bad word and its
+// line: "k.txt:3: nome di tasto sconosciuto <Upp>", "nei tasti di --keys, riga 3: ...".
 class KeysError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -21,7 +22,7 @@ public:
 // `standardInput` is read for "-"; when it is std::cin, a standard input that is closed or a
 // folder is refused rather than read as empty. Throws UsageError for an empty file name,
 // KeysError for the rest.
-KeyTape readKeySource(const std::optional<std::string>& script, const std::optional<std::string>& file,
+session::KeyTape readKeySource(const std::optional<std::string>& script, const std::optional<std::string>& file,
                       std::istream& standardInput);
 
-}  // namespace session
+}  // namespace cli
