@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "window_wayland.h"
+
 
 namespace app {
 
@@ -22,6 +24,13 @@ bool FullscreenState::handleKey(const SDL_KeyboardEvent& key) {
     if (!isFullscreenKey(key.keysym)) return false;
     if (key.type == SDL_KEYDOWN && key.repeat == 0 && !rawKeys_) set(!fullscreen());
     return true;
+}
+
+void FullscreenState::handleResize() {
+    if (!remaximize_ || fullscreen()) return;
+    remaximize_ = false;
+    SDL_RestoreWindow(window_);
+    SDL_MaximizeWindow(window_);
 }
 
 bool FullscreenState::handleSystemEvent(const SDL_Event& event) {
@@ -69,6 +78,7 @@ void FullscreenState::set(bool fullscreen) {
                 SDL_MaximizeWindow(window_);
             else
                 maximize(window_, wasMaximized_);
+            remaximize_ = isWaylandWindow(window_) && wasMaximized_.any();
         }
     }
     setBypassCompositor(window_, fullscreen);

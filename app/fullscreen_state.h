@@ -24,6 +24,8 @@ public:
     bool handleKey(const SDL_KeyboardEvent& key);
     // Takes X's own events of the fullscreen keys (true), where SDL's are not to be trusted.
     bool handleSystemEvent(const SDL_Event& event);
+    // Follows the window's size changes; see remaximize_.
+    void handleResize();
 
 private:
     MaximizedAxes maximizedNow() const;
@@ -35,6 +37,11 @@ private:
     bool keyDown_ = false;     // X's fullscreen key is held
     SDL_Rect windowed_{};      // where a kiosk's window was before fullscreen
     MaximizedAxes wasMaximized_;  // before fullscreen, to be so again after it
+    // On Wayland, back from fullscreen to maximized, libdecor takes its title bar for part of
+    // the compositor's size once (the window comes back a title bar too tall, its bottom cut):
+    // once SDL has taken that size, the window asks to be maximized afresh, and the compositor's
+    // next size is taken right.
+    bool remaximize_ = false;
 };
 
 }  // namespace app

@@ -210,6 +210,7 @@ void Window::handle(const SDL_Event& event, KeyTextCollector& keyTexts, const Sc
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw WindowClosed{};
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 presenter_.redrawWhole();
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) fullscreen_.handleResize();
             break;
         case SDL_KEYMAPCHANGED:
             usLetterPositions_ = needsUsLetterPositions();

@@ -192,6 +192,114 @@ class CageSession:
         shutil.rmtree(self.runtime, ignore_errors=True)
 
 
+MUTTER_OUTPUT = (800, 600)
+LIBDECOR_TITLE = 24
+POINTER_BOX = 32
+
+
+class MutterSession:
+    """GNOME's compositor nested in an X window of its own Xvfb, without Xwayland (so no X display
+    of its own), on a session bus of its own; keys go to its window, given the X focus."""
+
+    def __init__(self, viewer, snapshot_tool, work):
+        self.viewer, self.snapshot_tool, self.work = viewer, snapshot_tool, work
+        self.xvfb, name = start_xvfb(OUTPUT)
+        self.x = xdisplay.Display(name)
+        self.runtime = tempfile.mkdtemp(dir=work)
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.runtime, "XDG_RUNTIME_DIR": self.runtime,
+               "DISPLAY": name}
+        # The pointer outside mutter's window, so that it draws none into the pictures compared.
+        self.x.screen().root.warp_pointer(OUTPUT[0] - 1, OUTPUT[1] - 1)
+        self.x.sync()
+        self.mutter = subprocess.Popen(["dbus-run-session", "--", "mutter", "--wayland", "--nested", "--no-x11",
+                                        "--wayland-display=mutter-e2e"], env=env, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL, start_new_session=True)
+        self.output = wait_for(self.output_window, 30, "mutter's window")
+        wait_for(lambda: os.path.exists(os.path.join(self.runtime, "mutter-e2e")), 30, "mutter's socket")
+        self.env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "SDL_VIDEODRIVER")}
+        self.env.update(XDG_RUNTIME_DIR=self.runtime, WAYLAND_DISPLAY="mutter-e2e",
+                        ASAN_OPTIONS=":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"])))
+        self.processes = []
+
+    output_window = SwaySession.output_window
+    launch = SwaySession.launch
+    snapshot = SwaySession.snapshot
+
+    def capture(self):
+        png = os.path.join(self.work, "mutter.png")
+        subprocess.run(["import", "-window", str(self.output), png], env={"DISPLAY": self.x.get_display_name()},
+                       check=True, capture_output=True, timeout=20)
+        return self.without_pointer(rgb_bytes(png))
+
+    @staticmethod
+    def without_pointer(rgb):
+        """The picture with the top left corner, where mutter draws its pointer until it moves,
+        blacked out; no screen compared has anything there."""
+        out = bytearray(rgb)
+        width = MUTTER_OUTPUT[0]
+        for y in range(POINTER_BOX):
+            out[3 * y * width:3 * (y * width + POINTER_BOX)] = bytes(3 * POINTER_BOX)
+        return bytes(out)
+
+    def shown_at(self, rect):
+        x, y, w, h = rect
+        whole = self.capture()
+        width = MUTTER_OUTPUT[0]
+        return b"".join(whole[3 * ((y + row) * width + x):3 * ((y + row) * width + x + w)] for row in range(h))
+
+    def press(self, key):
+        display = {"DISPLAY": self.x.get_display_name()}
+        subprocess.run(["xdotool", "windowfocus", "--sync", str(self.output)], env=display, timeout=20, check=True)
+        subprocess.run(["xdotool", "key", key], env=display, timeout=20, check=True)
+
+    def close(self):
+        for p in self.processes:
+            if p.poll() is None:
+                p.kill()
+                p.wait()
+        # The session bus and mutter with it: the group dbus-run-session leads.
+        if self.mutter.poll() is None:
+            os.killpg(self.mutter.pid, 9)
+        self.mutter.wait()
+        self.x.close()
+        self.xvfb.terminate()
+        self.xvfb.wait()
+
+
+def check_mutter_maximized_round_trip(viewer, snapshot_tool, work):
+    """Maximized under GNOME's compositor (as it maximizes a window of nearly its size), F11 twice:
+    maximized again at the size it gives, below the title bar, not a title bar's height taller
+    with its bottom cut."""
+    session = MutterSession(viewer, snapshot_tool, work)
+    try:
+        process = session.launch()
+        inside = (0, LIBDECOR_TITLE, MUTTER_OUTPUT[0], MUTTER_OUTPUT[1] - LIBDECOR_TITLE)
+        expected = session.snapshot("", inside[2:])
+
+        def maximized():
+            return session.shown_at(inside) == expected
+
+        try:
+            wait_for(maximized, 10, "the window maximized")
+        except Failure:
+            session.press("super+Up")
+            wait_for(maximized, 10, "the window maximized")
+        before = session.capture()
+        session.press("F11")
+        fullscreen = session.without_pointer(session.snapshot("", MUTTER_OUTPUT))
+        wait_for(lambda: session.capture() == fullscreen, 10, "fullscreen")
+        session.press("F11")
+        try:
+            wait_for(lambda: session.capture() == before, 10, "maximized as before")
+        except Failure as failure:
+            raise Failure("%s: %s" % (failure, first_difference(session.shown_at(inside), expected, inside[2])))
+        session.press("q")
+        if wait_exit(process, 5) != 0:
+            raise Failure("Q gave status %s: %s" % (process.returncode, error_output(process)))
+    finally:
+        session.close()
+
+
 def check_cage(viewer, snapshot_tool, work):
     """In cage without -d (no server-side decorations): the window is the whole output, the
     snapshot tool's picture at its size, no band of a title bar; Q ends the kiosk."""
@@ -319,9 +427,12 @@ def main():
     work = tempfile.mkdtemp(prefix="calventirasto-desktops-")
     passed = failed = 0
     try:
-        cage_name = "cage: the whole output, no title bar's band; Q ends the kiosk"
-        if os.environ.get("E2E_ONLY", "") in cage_name:
-            passed, failed = run_checks([(cage_name, lambda: check_cage(viewer, snapshot_tool, work))])
+        passed, failed = run_checks([
+            ("cage: the whole output, no title bar's band; Q ends the kiosk",
+             lambda: check_cage(viewer, snapshot_tool, work)),
+            ("mutter: maximized, F11 twice, maximized again at the size it gives",
+             lambda: check_mutter_maximized_round_trip(viewer, snapshot_tool, work)),
+        ])
         for name, check in [
             ("sway: --fullscreen is followed, F11 leaves it and comes back", check_sway_fullscreen),
             ("sway: two tiles narrower than 640 each show the whole picture; app_id", check_sway_side_by_side),
