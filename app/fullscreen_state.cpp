@@ -5,7 +5,6 @@
 
 #include "window_wayland.h"
 
-
 namespace app {
 
 namespace {

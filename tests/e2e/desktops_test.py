@@ -20,8 +20,8 @@ import tempfile
 from Xlib import X, XK, display as xdisplay
 from Xlib.ext import xtest
 
-from window_test import (Failure, Session, crashed_with_its_line, desktop_entry_id, error_output, first_difference,
-                         rgb_bytes, run_checks, start_xvfb, wait_exit, wait_for)
+from window_test import (CRASHES_TO_THE_PROGRAM, Failure, Session, crashed_with_its_line, desktop_entry_id,
+                         error_output, first_difference, rgb_bytes, run_checks, start_xvfb, wait_exit, wait_for)
 
 OUTPUT = (1024, 768)
 
@@ -83,10 +83,10 @@ class SwaySession:
         self.xvfb.wait()
         shutil.rmtree(self.runtime, ignore_errors=True)
 
-    def launch(self, args=()):
+    def launch(self, args=(), extra_env=None):
         out, err = tempfile.TemporaryFile(dir=self.work), tempfile.TemporaryFile(dir=self.work)
-        process = subprocess.Popen([self.viewer, *args], env=self.env, stdin=subprocess.DEVNULL, stdout=out,
-                                   stderr=err)
+        process = subprocess.Popen([self.viewer, *args], env=dict(self.env, **(extra_env or {})),
+                                   stdin=subprocess.DEVNULL, stdout=out, stderr=err)
         process.out_file, process.err_file = out, err
         self.processes.append(process)
         return process
@@ -409,7 +409,7 @@ def check_sway_virtual_keyboard(session):
     SDL crashes in some runs: R and N reach the program and Q ends it with 0, or the viewer dies
     saying why in one line; never without a word."""
     for attempt in range(3):
-        process = session.launch()
+        process = session.launch(extra_env={"ASAN_OPTIONS": session.env["ASAN_OPTIONS"] + ":" + CRASHES_TO_THE_PROGRAM})
         # A virtual keyboard once seen may crash the next viewer as it starts.
         wait_for(lambda: one_view(session)() or process.poll() is not None, 20, "the window")
         for key in ("r", "n", "q") if process.poll() is None else ():

@@ -1130,6 +1130,10 @@ def check_wayland_output_scale(viewer, snapshot_tool, work):
 CRASH_LINE = "calventirasto: arresto anomalo (segnale "
 
 
+# Under the sanitizers a crash is theirs to report, unless told to leave it to the program.
+CRASHES_TO_THE_PROGRAM = "handle_segv=0:handle_sigbus=0:handle_abort=0:handle_sigill=0:handle_sigfpe=0"
+
+
 def crashed_with_its_line(process):
     """Whether the viewer died of a signal having said so in one line, as it must where SDL crashes."""
     lines = error_output(process).splitlines()
@@ -1146,8 +1150,8 @@ def check_wayland_without_a_seat(viewer, work):
     try:
         wait_for(lambda: os.path.exists(os.path.join(runtime, "headless")), 20, "weston's socket")
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "SDL_VIDEODRIVER")}
-        env.update(XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY="headless",
-                   ASAN_OPTIONS=":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"])))
+        env.update(XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY="headless", ASAN_OPTIONS=":".join(
+            filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0", CRASHES_TO_THE_PROGRAM])))
         err = tempfile.TemporaryFile(dir=work)
         process = subprocess.Popen([viewer, "--keys", "R N q"], env=env, stdin=subprocess.DEVNULL,
                                    stdout=subprocess.DEVNULL, stderr=err)
