@@ -1140,6 +1140,42 @@ def crashed_with_its_line(process):
     return process.returncode < 0 and len(lines) == 1 and lines[0].startswith(CRASH_LINE)
 
 
+def check_wayland_small_output_fullscreen(viewer, snapshot_tool, work):
+    """Fullscreen on a 640x480 output, from the start and by F11 from a window: the whole output is
+    the snapshot tool's picture, centred, not shifted by a frame's worth."""
+    output = (640, 480)
+    session = WestonSession(viewer, snapshot_tool, work, output=output)
+    process = None
+    try:
+        expected = session.snapshot("", output)
+
+        def covers(what):
+            try:
+                wait_for(lambda: session.shows(expected), 20, what)
+            except Failure as failure:
+                raise Failure("%s: %s; status %s" % (failure, first_difference(session.capture(), expected, output[0]),
+                                                     process.poll()))
+
+        process = session.launch(["--fullscreen"])
+        covers("the picture covering the 640x480 output")
+        session.press("q")
+        wait_exit(process, 5)
+        process = session.launch(extra_env={"WAYLAND_DEBUG": "1"})
+        # The window has the keyboard once weston says so.
+        wait_for(lambda: any("wl_keyboard@" in line and ".enter(" in line for line in error_output(process).splitlines()),
+                 20, "the keyboard's focus")
+        session.press("F11")
+        covers("the picture covering the output after F11")
+        session.press("q")
+        if wait_exit(process, 5) != 0:
+            raise Failure("Q gave status %s" % process.returncode)
+    finally:
+        if process is not None and process.poll() is None:
+            process.kill()
+            process.wait()
+        session.close()
+
+
 def check_wayland_without_a_seat(viewer, work):
     """A compositor with no keyboard at all (weston's headless backend), where Debian 12's SDL
     crashes as it starts: the viewer runs its keys and ends with 0, or dies saying why in one line."""
@@ -1335,6 +1371,8 @@ def main():
              lambda: check_wayland_compositor_lost(viewer, snapshot_tool, work)),
             ("wayland: at output scale 2 the picture is exact at device pixels, F12 at that size",
              lambda: check_wayland_output_scale(viewer, snapshot_tool, work)),
+            ("wayland: --fullscreen on a 640x480 output is the whole picture, centred",
+             lambda: check_wayland_small_output_fullscreen(viewer, snapshot_tool, work)),
             ("wayland: no seat at all: the keys run, or a crash is said in one line",
              lambda: check_wayland_without_a_seat(viewer, work))]))]
     finally:
