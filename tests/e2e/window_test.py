@@ -1162,8 +1162,8 @@ def check_wayland_small_output_fullscreen(viewer, snapshot_tool, work):
         wait_exit(process, 5)
         process = session.launch(extra_env={"WAYLAND_DEBUG": "1"})
         # The window has the keyboard once weston says so.
-        wait_for(lambda: any("wl_keyboard@" in line and ".enter(" in line for line in error_output(process).splitlines()),
-                 20, "the keyboard's focus")
+        wait_for(lambda: any("wl_keyboard@" in line and ".enter(" in line
+                             for line in error_output(process).splitlines()), 20, "the keyboard's focus")
         session.press("F11")
         covers("the picture covering the output after F11")
         session.press("q")
@@ -1265,7 +1265,8 @@ def frame_rect(session, window):
 
 
 # Screens, and the window's inside expected on them under openbox.
-START_SIZE_CASES = [((640, 480), None), ((800, 600), None), ((1024, 768), None), ((1366, 768), None), ((3840, 2160), (1920, 1440)), ((1600, 1200), (1280, 960))]
+START_SIZE_CASES = [((640, 480), None), ((800, 600), None), ((1024, 768), None), ((1366, 768), None),
+                    ((3840, 2160), (1920, 1440)), ((1600, 1200), (1280, 960))]
 
 
 def check_start_sizes(viewer, snapshot_tool, work):
