@@ -1269,17 +1269,32 @@ START_SIZE_CASES = [((640, 480), None), ((800, 600), None), ((1024, 768), None),
                     ((3840, 2160), (1920, 1440)), ((1600, 1200), (1280, 960))]
 
 
+def work_area(session):
+    """The usable area the window manager says, x, y, width and height."""
+    area = session.x.screen().root.get_full_property(session.x.intern_atom("_NET_WORKAREA"), X.AnyPropertyType)
+    return tuple(area.value[:4]) if area is not None else None
+
+
 def check_start_sizes(viewer, snapshot_tool, work):
-    """The first window and its frame inside the screen, 4:3; larger on a large screen."""
-    for screen, inside in START_SIZE_CASES:
+    """The first window and its frame inside the usable area, 4:3; larger on a large screen; on
+    small screens with tint2's panel too."""
+    for screen, inside, panel in [case + (False,) for case in START_SIZE_CASES] + [((640, 480), None, True),
+                                                                                  ((800, 600), None, True)]:
         session = Session(viewer, snapshot_tool, work, window_manager=True, size=screen)
         try:
+            usable = (0, 0) + screen
+            if panel:
+                session.processes.append(subprocess.Popen(["tint2"], env=session.env, stdout=subprocess.DEVNULL,
+                                                          stderr=subprocess.DEVNULL))
+                usable = wait_for(lambda: (lambda a: a if a and a[3] < screen[1] else None)(work_area(session)), 10,
+                                  "tint2's panel in the work area")
             process = session.launch()
             window = find_window(session, process)
             size = wait_for(lambda: session.geometry(window), 5, "the window's size")
             x, y, w, h = wait_for(lambda: frame_rect(session, window), 5, "the frame")
-            if x < 0 or y < 0 or x + w > screen[0] or y + h > screen[1]:
-                raise Failure("on %dx%d the frame is %dx%d at %d,%d" % (screen + (w, h, x, y)))
+            ux, uy, uw, uh = usable
+            if x < ux or y < uy or x + w > ux + uw or y + h > uy + uh:
+                raise Failure("on %dx%d (usable %s) the frame is %dx%d at %d,%d" % (screen + (usable, w, h, x, y)))
             if inside and size != inside or abs(3 * size[0] - 4 * size[1]) > 4:
                 raise Failure("on %dx%d the window is %dx%d" % (screen + size))
             # Below 640x480 on a small screen: still the whole picture, at the size it has.
@@ -1353,7 +1368,7 @@ def main():
             managed.close()
         passed, failed = passed + more[0], failed + more[1]
         passed, failed = [a + b for a, b in zip((passed, failed), run_checks([
-            ("openbox: the first window and its frame fit the screen, larger on large ones",
+            ("openbox: the first window and its frame fit the usable area, tint2 on small screens, larger on large ones",
              lambda: check_start_sizes(viewer, snapshot_tool, work))]))]
         wayland = WestonSession(viewer, snapshot_tool, work)
         try:
