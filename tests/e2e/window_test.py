@@ -1368,7 +1368,7 @@ def main():
             managed.close()
         passed, failed = passed + more[0], failed + more[1]
         passed, failed = [a + b for a, b in zip((passed, failed), run_checks([
-            ("openbox: the first window and its frame fit the usable area, tint2 on small screens, larger on large ones",
+            ("openbox: the first window and its frame fit the usable area (tint2's too), larger on large screens",
              lambda: check_start_sizes(viewer, snapshot_tool, work))]))]
         wayland = WestonSession(viewer, snapshot_tool, work)
         try:
