@@ -12,6 +12,7 @@
 #include "display/screen.h"
 #include "key_text.h"
 #include "key_text_collector.h"
+#include "messages/path_text.h"
 #include "screenshot.h"
 #include "session/session_replay.h"
 #include "display/window_image.h"
@@ -327,7 +328,7 @@ void Window::setFullscreen(bool fullscreen) {
 void Window::saveScreenshot(const Screen& screen) {
     const display::IndexedImage image = display::scaledImage(screen.pixels(), pictureScale());
     try {
-        const std::string path = app::saveScreenshot(image).string();
+        const std::string path = messages::utf8Text(app::saveScreenshot(image));
         std::cout << path << std::endl;
         sayInTitle("schermata salvata in " + path);
     } catch (const ScreenshotError& error) {

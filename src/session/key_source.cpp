@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "keyscript/key_script.h"
+#include "messages/path_text.h"
 #include "messages/printable.h"
 #include "messages/system_reason.h"
 #include "session/options_reader.h"
@@ -62,11 +63,11 @@ KeyTape readKeySource(const std::optional<std::string>& script, const std::optio
     const std::string shownFile = "'" + messages::printable(*file) + "'";
     const std::string source = "il file di tasti " + shownFile;
     std::error_code ignored;
-    if (std::filesystem::is_directory(*file, ignored))
+    if (std::filesystem::is_directory(messages::pathFromUtf8(*file), ignored))
         throw KeysError("impossibile leggere " + source + ": " +
                         messages::reasonText(std::make_error_code(std::errc::is_a_directory)));
     errno = 0;
-    std::ifstream stream(*file, std::ios::binary);
+    std::ifstream stream(messages::pathFromUtf8(*file), std::ios::binary);
     if (!stream)
         throw KeysError("impossibile leggere " + source + ": " +
                         messages::reasonText(std::error_code(errno ? errno : EIO, std::generic_category())));

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "keyscript/key_names.h"
+#include "messages/path_text.h"
 #include "messages/printable.h"
 
 namespace snapshot {
@@ -110,10 +111,10 @@ ToolOptions parseToolOptions(const std::vector<std::string>& args) {
     session::refuseTogether(given, "scale", "window");
     tool.keyScript = session::valueOf(given, "keys");
     tool.keyFile = session::valueOf(given, "keys-file");
-    tool.outputFolder = session::valueOf(given, "out").value_or("");
+    tool.outputFolder = messages::pathFromUtf8(session::valueOf(given, "out").value_or(""));
     if (const auto gif = session::valueOf(given, "gif")) {
         if (gif->empty()) throw UsageError("--gif vuole il nome di un file");
-        tool.gifFile = *gif;
+        tool.gifFile = messages::pathFromUtf8(*gif);
     }
     tool.lastOnly = session::wasGiven(given, "last");
     tool.onlyView = session::wasGiven(given, "only-view");

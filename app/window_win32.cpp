@@ -1,0 +1,22 @@
+// What the window asks of its platform beyond SDL, on Windows: no X server, so none of its
+// extras. Windows always has its window manager; SDL sets the icon that the title bar and the
+// task bar show, and the executable carries its own for the Explorer.
+
+#include "window_x11.h"
+#include "x11_errors.h"
+
+namespace app {
+
+bool hasWindowManager(SDL_Window*) { return true; }
+
+void setBypassCompositor(SDL_Window*, bool) {}
+
+void setIconProperty(SDL_Window*, std::span<const int>, const std::function<display::IndexedImage(int)>&) {}
+
+std::optional<bool> fullscreenKeyEvent(const SDL_Event&) { return std::nullopt; }
+
+void handleX11Errors() {}
+
+bool isWindowDestroyed(const SDL_Event&, SDL_Window*) { return false; }
+
+}  // namespace app
