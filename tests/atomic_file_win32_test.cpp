@@ -121,7 +121,8 @@ public:
         std::string line;
         char c = 0;
         DWORD got = 0;
-        while (ReadFile(readEnd_, &c, 1, &got, nullptr) && got == 1 && c != '\n') line += c;
+        while (ReadFile(readEnd_, &c, 1, &got, nullptr) && got == 1 && c != '\n')
+            if (c != '\r') line += c;
         return line;
     }
 

@@ -68,8 +68,8 @@ RgbImage readPng(const std::filesystem::path& path) {
     png.version = PNG_IMAGE_VERSION;
     // Read whole first: a path on Windows is not a C string, and these files are small.
     std::ifstream file(path, std::ios::binary);
+    if (!file) throw PngError("impossibile leggere " + inQuotes(path) + ": file illeggibile");
     const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (!file.eof()) throw PngError("impossibile leggere " + inQuotes(path) + ": file illeggibile");
     if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size()))
         throw PngError("impossibile leggere " + inQuotes(path) + ": " + png.message);
     png.format = PNG_FORMAT_RGB;
