@@ -12,7 +12,7 @@
 #include "display/screen.h"
 #include "program/main_loop.h"
 #include "scripted_keys.h"
-#include "session/process_start.h"
+#include "cli/process_start.h"
 #include "viewer/viewer_state.h"
 #include "window.h"
 
@@ -33,18 +33,13 @@ void showIllegalCall(app::Window& window, display::Screen& screen, const display
 
 int runInWindow(app::Window& window, app::ScriptedKeys& script) {
     display::Screen screen;
-    // The keys arrive through a keyboard of their own, so that the window keeps each for F9.
+    // Every key goes through the window, which keeps each for F9.
     display::Keyboard keyboard{[&] {
-        display::Keyboard arrived;
-        if (script.feed(arrived))
-            window.takeEventsWhileScripted(screen);
+        display::Keyboard scripted;
+        if (script.feed(scripted))
+            window.handOnScripted(scripted.pollKey(), screen, keyboard);
         else
-            window.idle(screen, arrived);
-        while (arrived.hasKey()) {
-            std::string key = arrived.pollKey();
-            window.keyTaken(key);
-            keyboard.push(std::move(key));
-        }
+            window.idle(screen, keyboard);
     }};
     viewer::Viewer viewer{{}, screen, keyboard};
     try {
@@ -63,7 +58,7 @@ int runInWindow(app::Window& window, app::ScriptedKeys& script) {
 int main(int argc, char** argv) {
     // A standard output that goes away must not end the window: the write just fails, and the
     // stream says nothing more.
-    session::prepareProcess(session::ProgramKind::windowed);
+    cli::prepareProcess(cli::ProgramKind::windowed);
     try {
         // Read before the window opens: --help, --version and every mistake need no display.
         const app::CommandLine commandLine =

@@ -6,7 +6,7 @@
 
 #include "imagefile/gif_file.h"
 #include "messages/path_text.h"
-#include "screenshot.h"
+#include "picture_files.h"
 #include "session_gif.h"
 
 namespace app {

@@ -3,7 +3,8 @@
 # and Windows' own writer and error words. The suites that need fork, pipes, rlimits, umask or
 # FIFOs are the Linux build's alone.
 
-add_executable(calventirasto_windows_tests system_reason_win32_test.cpp atomic_file_win32_test.cpp tool_options_test.cpp)
+add_executable(calventirasto_windows_tests system_reason_win32_test.cpp atomic_file_win32_test.cpp tool_options_test.cpp
+  script_run_test.cpp)
 target_link_libraries(calventirasto_windows_tests PRIVATE calventirasto_snapshot calventirasto_core GTest::gtest_main)
 target_compile_definitions(calventirasto_windows_tests PRIVATE
   CALVENTIRASTO_SLOW_WRITER="$<TARGET_FILE:calventirasto_slow_writer>")
@@ -15,7 +16,7 @@ target_link_libraries(calventirasto_slow_writer PRIVATE calventirasto_imagefile)
 add_dependencies(calventirasto_windows_tests calventirasto_slow_writer)
 
 add_executable(calventirasto_golden_tests golden_test.cpp)
-target_link_libraries(calventirasto_golden_tests PRIVATE calventirasto_snapshot calventirasto_core GTest::gtest_main)
+target_link_libraries(calventirasto_golden_tests PRIVATE calventirasto_core calventirasto_imagefile GTest::gtest_main)
 target_compile_definitions(calventirasto_golden_tests PRIVATE
   CALVENTIRASTO_GOLDEN_DIR="${CMAKE_CURRENT_SOURCE_DIR}/golden"
   CALVENTIRASTO_GOLDEN_ACTUAL_DIR="${CMAKE_CURRENT_BINARY_DIR}/golden-actual")
@@ -28,8 +29,9 @@ target_compile_definitions(calventirasto_robustness_tests PRIVATE
 gtest_discover_tests(calventirasto_robustness_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 120)
 
 if(CALVENTIRASTO_WINDOW)
-  add_executable(calventirasto_app_tests key_mapping_test.cpp window_size_test.cpp video_driver_test.cpp)
-  target_link_libraries(calventirasto_app_tests PRIVATE calventirasto_keys GTest::gtest_main)
+  add_executable(calventirasto_app_tests key_text_test.cpp window_size_test.cpp video_driver_test.cpp
+    picture_file_name_test.cpp)
+  target_link_libraries(calventirasto_app_tests PRIVATE calventirasto_window_rules GTest::gtest_main)
   gtest_discover_tests(calventirasto_app_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
 
   add_executable(calventirasto_command_line_tests command_line_test.cpp)

@@ -1,9 +1,0 @@
-#include "session/process_start.h"
-
-#include <csignal>
-
-namespace session {
-
-void prepareProcess(ProgramKind) { std::signal(SIGPIPE, SIG_IGN); }
-
-}  // namespace session
