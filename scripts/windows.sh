@@ -13,6 +13,19 @@ work=$root/build-windows
 jobs=${JOBS:-$(nproc)}
 export DEBIAN_FRONTEND=noninteractive
 
+# OUT is to hold the zip and the installer alone: a folder with anything else in it is refused
+# before any work, rather than emptied.
+if [[ -d "$out" ]]; then
+  for entry in "$out"/* "$out"/.[!.]*; do
+    [[ -e "$entry" ]] || continue
+    case $(basename "$entry") in
+      calventirasto-*-windows-x86_64.zip | calventirasto-*-setup.exe) ;;
+      *) echo "$out holds other files than an earlier build's zip and installer; give an empty or new folder" >&2
+         exit 1 ;;
+    esac
+  done
+fi
+
 packages=(cmake ninja-build python3 python3-xlib dpkg-dev zip unzip console-setup-linux googletest
           g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev
           wine wine64 nsis xvfb xdotool imagemagick libsdl2-dev libpng-dev libgif-dev)
