@@ -47,21 +47,34 @@ echo "== Windows: the libraries from Debian's sources"
 "$root/scripts/windows/fetch_sources.sh" "$work/sources" libsdl2:libsdl2-2.0-0 libpng1.6:libpng16-16 giflib:libgif7
 JOBS=$jobs "$root/scripts/windows/build_deps.sh" "$work/sources" "$work/deps" "$work/prefix"
 
+# The Linux snapshot tool, whose pictures the Windows programs' must equal byte for byte.
+echo "== the Linux snapshot tool, to compare pictures with"
+cmake -S "$root" -B "$work/linux" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCALVENTIRASTO_WINDOW=OFF -DBUILD_TESTING=OFF \
+  >/dev/null
+cmake --build "$work/linux" -j "$jobs" --target calventirasto-snapshot >/dev/null
+linux_tool=$work/linux/snapshot/calventirasto-snapshot
+
 # Wine of our own: a prefix, one persistent wineserver for the whole run (cold starts make slow
-# tests), and nothing of the user's: no DISPLAY but our Xvfb's, HOME inside the prefix.
+# tests), and nothing of the user's: HOME inside the prefix, and for DISPLAY an Xvfb of ours,
+# there before Wine's own services start, which keep the screen they first saw.
 wine_prefix=$work/wine
 export WINEPREFIX=$wine_prefix HOME=$wine_prefix/home WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
 unset DISPLAY WAYLAND_DISPLAY
 xvfb_pid=
 cleanup() {
   wineserver -k 2>/dev/null || true
-  if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
 }
 trap cleanup EXIT
 "$root/scripts/windows/wine_prefix.sh" "$wine_prefix"
+exec {display_pipe}< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
+xvfb_pid=$!
+read -r -u "$display_pipe" display_number
+exec {display_pipe}<&-
+export DISPLAY=:$display_number
 wineserver -p
-# Wine's own services start with the first program; started here with no terminal or pipe of
-# ours, so that they hold none open while the build's steps wait for theirs to close.
+# Wine's services start with its first program: started here with no pipe of ours, so that
+# they hold none open while the build's steps wait for theirs to close.
 wine cmd /c exit </dev/null >/dev/null 2>&1
 
 echo "== Windows: the project"
@@ -74,17 +87,12 @@ cmake --build "$project" -j "$jobs"
 echo "== Windows: the tests under Wine"
 (cd "$project" && ctest -j "$jobs" --timeout 300 --output-on-failure)
 
-# An Xvfb for the window's tests, on a display it picks itself.
-exec {display_pipe}< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
-xvfb_pid=$!
-read -r -u "$display_pipe" display_number
-export DISPLAY=:$display_number
-
 echo "== Windows: the pictures, byte for byte the Linux build's"
-"$root/scripts/windows/check_pictures.sh" "$project"
+"$root/scripts/windows/check_pictures.sh" "$project" "$linux_tool"
 
 echo "== Windows: the window under Wine"
-python3 "$root/tests/windows/window_test.py" "$project" "$work/prefix/bin/SDL2.dll"
+/usr/bin/python3 "$root/tests/windows/window_test.py" "$project/app/calventirasto.exe" "$work/prefix/bin/SDL2.dll" \
+  "$linux_tool"
 
 echo "== Windows: the zip and the installer"
 "$root/scripts/windows/package.sh" "$project" "$work" "$out"
