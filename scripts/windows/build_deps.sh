@@ -14,9 +14,10 @@ jobs=${JOBS:-4}
 toolchain="$root/cmake/mingw-w64-x86_64.cmake"
 mkdir -p "$build" "$prefix"
 
-# Each library is rebuilt only when its source changed since its last build.
+# Each library is rebuilt only when its source or this script changed since its last build.
 stamp() {
   if [[ $1 == googletest ]]; then dpkg-query -W -f='${Version}' googletest; else (cd "$sources" && ls -a | grep "^\.fetched-$1-"); fi
+  sha256sum <"$0"
 }
 built() { [[ -f "$prefix/.built-$1" && "$(cat "$prefix/.built-$1")" == "$(stamp "$1")" ]]; }
 mark() { stamp "$1" >"$prefix/.built-$1"; }
@@ -34,7 +35,9 @@ cmake_library() {
 
 if ! built libsdl2; then
   echo "building SDL2"
-  cmake_library libsdl2 -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF \
+  # The window needs SDL's video and events alone.
+  cmake_library libsdl2 -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF -DSDL_AUDIO=OFF -DSDL_JOYSTICK=OFF \
+    -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
     -DCMAKE_SHARED_LINKER_FLAGS="-static-libgcc"
   mark libsdl2
 fi
