@@ -44,3 +44,10 @@ if(CALVENTIRASTO_WINDOW)
     GTest::gtest_main)
   gtest_discover_tests(calventirasto_same_mistakes_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
 endif()
+
+if(CALVENTIRASTO_WINDOW)
+  # The window's ending requests, through SDL's offscreen driver.
+  add_executable(calventirasto_window_win32_tests window_win32_test.cpp)
+  target_link_libraries(calventirasto_window_win32_tests PRIVATE calventirasto_window GTest::gtest_main)
+  gtest_discover_tests(calventirasto_window_win32_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
+endif()

@@ -28,7 +28,7 @@ cmake_library() {
   rm -rf "${build:?}/$name"
   cmake -S "$sources/$name" -B "$build/$name" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCALVENTIRASTO_WINDOWS_PREFIX="$prefix" -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_CROSSCOMPILING_EMULATOR= -Wno-dev "$@" >"$build/$name.log"
+    -Wno-dev "$@" >"$build/$name.log"
   cmake --build "$build/$name" -j "$jobs" >>"$build/$name.log"
   cmake --install "$build/$name" >>"$build/$name.log"
 }

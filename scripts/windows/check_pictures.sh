@@ -5,7 +5,7 @@
 #   scripts/windows/check_pictures.sh WINDOWS_BUILD LINUX_SNAPSHOT_TOOL
 set -euo pipefail
 
-windows_tool=$(winepath -w "$1/tools/snapshot/calventirasto-snapshot.exe")
+windows_tool=$(winepath -w "$1/snapshot/calventirasto-snapshot.exe")
 linux_tool=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
