@@ -4,11 +4,7 @@
 #include <array>
 #include <string_view>
 
-<<<<<<< HEAD
-#include "keyscript/key_names.h"
 #include "messages/path_text.h"
-=======
->>>>>>> main
 #include "messages/printable.h"
 
 namespace snapshot {
