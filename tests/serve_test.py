@@ -206,6 +206,7 @@ class MalformedRequests(ServeTest):
             "GET  / HTTP/1.1",
             "GET / HTTP/1.1 ",
             " GET / HTTP/1.1",
+            " / HTTP/1.1",
             "GET\t/\tHTTP/1.1",
             "G(T / HTTP/1.1",
             "GET page.js HTTP/1.1",
