@@ -272,6 +272,29 @@ class Connections(ServeTest):
         self.assertEqual(answers[4][1].get("connection"), "close")
         self.assertEqual(answers[4][2], b"<!doctype html><title>the page</title>")
 
+    def test_a_head_answer_has_no_body_even_for_an_error(self):
+        received = self.server.exchange(b"HEAD /missing.js HTTP/1.1\r\nHost: x\r\n\r\n"
+                                        b"HEAD /page.js HTTP/1.1\r\nHost: x\r\n\r\n"
+                                        b"GET /page.js HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")
+        answers = split_answers(received, bodiless={0, 1})
+        self.assertEqual([status for status, _, _ in answers], ["HTTP/1.1 404 Not Found", "HTTP/1.1 200 OK", "HTTP/1.1 200 OK"])
+        self.assertEqual(answers[1][1]["content-length"], str(len(b"// the page's script")))
+        self.assertEqual(answers[2][2], b"// the page's script")
+
+    def test_a_copy_the_browser_has_is_answered_304(self):
+        _, headers, _ = split_answers(self.server.get("/page.js"))[0]
+        tag = headers["etag"]
+        for condition, status in ((f"If-None-Match: {tag}", "304"), (f'If-None-Match: "other", W/{tag}', "304"),
+                                  ("If-None-Match: *", "304"), ('If-None-Match: "other"', "200"),
+                                  (f"If-Modified-Since: {headers['last-modified']}", "304"),
+                                  ("If-Modified-Since: Thu, 01 Jan 1970 00:00:00 GMT", "200"),
+                                  ('If-None-Match: "other"\r\nIf-Modified-Since: ' + headers["last-modified"], "200")):
+            with self.subTest(condition=condition):
+                answer = self.server.get("/page.js", condition + "\r\n")
+                self.assertTrue(status_line(answer).startswith("HTTP/1.1 " + status), status_line(answer))
+                if status == "304":
+                    self.assertTrue(answer.endswith(b"\r\n\r\n"), "a 304 with a body")
+
     def test_http_1_0_ends_the_connection_unless_kept_alive(self):
         answers = split_answers(self.server.get("/page.js", version="HTTP/1.0"))
         self.assertEqual(answers[0][0], "HTTP/1.1 200 OK")
