@@ -252,6 +252,30 @@ class MalformedRequests(ServeTest):
                 self.assertEqual(status_line(self.server.get(target)), "HTTP/1.1 400 Null byte in the path")
 
 
+class Answers(ServeTest):
+    def test_a_gz_older_than_its_file_is_left_over_and_not_sent(self):
+        import gzip
+        old = gzip.compress(b"// an earlier build's script")
+        self.write("old.js", b"// the page's script")
+        os.utime(self.write("old.js.gz", old), (1000, 1000))
+        self.write("new.js.gz", gzip.compress(b"// the page's script"))
+        os.utime(self.write("new.js", b"// the page's script"), (1000, 1000))
+        for name, gzipped in (("old.js", False), ("new.js", True)):
+            with self.subTest(name=name):
+                _, headers, body = split_answers(self.server.get("/" + name, "Accept-Encoding: gzip\r\n"))[0]
+                self.assertEqual(headers.get("content-encoding"), "gzip" if gzipped else None)
+                self.assertEqual(gzip.decompress(body) if gzipped else body, b"// the page's script")
+
+    def test_the_single_file_build_alone_goes_without_the_policy(self):
+        self.write("calventirasto.html", b"<!doctype html><script>inline</script>")
+        self.write("other/calventirasto.html.js", b"//")
+        for target, has_policy in (("/calventirasto.html", False), ("/", True), ("/page.js", True),
+                                   ("/other/calventirasto.html.js", True)):
+            with self.subTest(target=target):
+                _, headers, _ = split_answers(self.server.get(target))[0]
+                self.assertEqual("content-security-policy" in headers, has_policy)
+
+
 class Connections(ServeTest):
     def test_requests_on_one_connection_are_answered_in_order_and_close_ends_it(self):
         received = self.server.exchange(
