@@ -5,6 +5,11 @@
 // The GL functions are looked up through SDL, so that X11 never loads a GL library.
 
 #include <SDL.h>
+// SDL's own copy of the GLES2 declarations: only types and names are needed, the functions are
+// looked up at run time, and no system GL headers need be there (a Windows build has none).
+#ifndef SDL_USE_BUILTIN_OPENGL_DEFINITIONS
+#define SDL_USE_BUILTIN_OPENGL_DEFINITIONS
+#endif
 #include <SDL_opengles2.h>
 
 #include <cstdint>
