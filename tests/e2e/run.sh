@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 scripts/setup-debian.sh xvfb xdotool imagemagick python3-xlib openbox x11-xkb-utils weston libdecor-0-plugin-1-cairo \
-  libegl1 libgles2 libegl-mesa0 libgl1-mesa-dri sway cage wtype mutter dbus tint2
+  libegl1 libgles2 libegl-mesa0 libgl1-mesa-dri sway cage wtype mutter dbus-daemon tint2
 build=${BUILD_DIR:-build}
 cmake -S . -B "$build" >/dev/null
 cmake --build "$build" -j"$(nproc)" --target calventirasto calventirasto-snapshot calventirasto_icons >/dev/null
