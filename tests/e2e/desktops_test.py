@@ -36,7 +36,7 @@ def unprivileged():
 class SwaySession:
     """sway on an X window of its own Xvfb, driven through its IPC socket."""
 
-    def __init__(self, viewer, snapshot_tool, work):
+    def __init__(self, viewer, snapshot_tool, work, config_lines=()):
         self.viewer, self.snapshot_tool, self.work = viewer, snapshot_tool, work
         self.xvfb, name = start_xvfb(OUTPUT)
         self.x = xdisplay.Display(name)
@@ -45,7 +45,7 @@ class SwaySession:
         self.runtime = tempfile.mkdtemp(prefix="calventirasto-sway-")
         config = os.path.join(self.runtime, "config")
         with open(config, "w") as f:
-            f.write("xwayland disable\n")
+            f.write("\n".join(("xwayland disable",) + tuple(config_lines)) + "\n")
         if os.geteuid() == 0:
             os.chown(self.runtime, 65534, 65534)
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.runtime, "XDG_RUNTIME_DIR": self.runtime,
@@ -422,6 +422,41 @@ def check_sway_virtual_keyboard(session):
         wait_for(lambda: not session.views(), 10, "the window gone")
 
 
+# sway's keyboard with two layouts, switched with Alt+Shift.
+TWO_LAYOUTS = ("input * {", "  xkb_layout us,ru", "  xkb_options grp:alt_shift_toggle", "}")
+
+
+def check_sway_two_layouts(session):
+    """us,ru switched to ru with Alt+Shift while the viewer runs (SDL keeps the first layout's keys
+    and says nothing): the keys where R and N are give R N, and the key where Q is quits."""
+    process = session.launch()
+    wait_for(lambda: (lambda v: v and shows_snapshot(session, v))(one_view(session)()), 20, "the first frame")
+    view = one_view(session)()
+
+    def active_layouts():
+        inputs = json.loads(session.swaymsg("-t", "get_inputs") or "[]")
+        return [i.get("xkb_active_layout_name") for i in inputs if i.get("type") == "keyboard"]
+
+    if "Russian" in active_layouts():
+        raise Failure("Russian before the switch: %s" % active_layouts())
+    # Shift, then Alt with it: the order that sway's keyboard takes for the switch.
+    for code, kind in ((50, X.KeyPress), (64, X.KeyPress), (64, X.KeyRelease), (50, X.KeyRelease)):
+        xtest.fake_input(session.x, kind, code)
+    session.x.sync()
+    wait_for(lambda: "Russian" in active_layouts(), 5, "sway's keyboard on the second layout")
+    # The raw positions of R and N, then Q, as a keyboard sends them.
+    for code in (27, 57):
+        xtest.fake_input(session.x, X.KeyPress, code)
+        xtest.fake_input(session.x, X.KeyRelease, code)
+    session.x.sync()
+    wait_for_snapshot(session, view, "the screen of R N", "R N")
+    xtest.fake_input(session.x, X.KeyPress, 24)
+    xtest.fake_input(session.x, X.KeyRelease, 24)
+    session.x.sync()
+    if wait_exit(process, 5) != 0:
+        raise Failure("the key at Q gave status %s: %s" % (process.returncode, error_output(process)))
+
+
 def main():
     viewer, snapshot_tool = (os.path.abspath(p) for p in sys.argv[1:3])
     work = tempfile.mkdtemp(prefix="calventirasto-desktops-")
@@ -437,10 +472,11 @@ def main():
             ("sway: --fullscreen is followed, F11 leaves it and comes back", check_sway_fullscreen),
             ("sway: two tiles narrower than 640 each show the whole picture; app_id", check_sway_side_by_side),
             ("sway: a virtual keyboard's keys work, or a crash is said in one line", check_sway_virtual_keyboard),
+            ("sway: us,ru switched with Alt+Shift: R, N and Q by position", check_sway_two_layouts),
         ]:
             if os.environ.get("E2E_ONLY", "") not in name:
                 continue
-            session = SwaySession(viewer, snapshot_tool, work)
+            session = SwaySession(viewer, snapshot_tool, work, TWO_LAYOUTS if check is check_sway_two_layouts else ())
             try:
                 more = run_checks([(name, lambda: check(session))])
             finally:
