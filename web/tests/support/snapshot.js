@@ -9,10 +9,20 @@ const { PNG } = require("pngjs");
 const programEnded = 0;
 const scriptRanOut = 3;
 
+// The options that give the tool `keyScript`, in `folder`: a script holding a NUL, which no
+// command line can carry, goes in a key file.
+function keyOptions(folder, keyScript) {
+  if (!keyScript.includes("\0")) return ["--keys", keyScript];
+  const file = path.join(folder, "keys.txt");
+  fs.writeFileSync(file, keyScript);
+  return ["--keys-file", file];
+}
+
 function snapshotFrame(tool, keyScript) {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), "calventirasto-snapshot-"));
   try {
-    const run = spawnSync(tool, ["--keys", keyScript, "--out", folder, "--last"], { encoding: "utf8" });
+    const out = path.join(folder, "out");
+    const run = spawnSync(tool, [...keyOptions(folder, keyScript), "--out", out, "--last"], { encoding: "utf8" });
     if (run.error) throw run.error;
     if (run.status !== programEnded && run.status !== scriptRanOut)
       throw new Error(`the snapshot tool failed on '${keyScript}' (status ${run.status}): ${run.stderr}`);
@@ -24,4 +34,4 @@ function snapshotFrame(tool, keyScript) {
   }
 }
 
-module.exports = { snapshotFrame };
+module.exports = { snapshotFrame, keyOptions };
