@@ -10,10 +10,41 @@ namespace display {
 
 namespace {
 
-std::vector<int> sourceMap(int span, int sourceSpan) {
-    std::vector<int> map(static_cast<std::size_t>(span));
-    for (int offset = 0; offset < span; ++offset) map[offset] = sourcePixel(offset, span, sourceSpan);
-    return map;
+using SourceRun = PictureScaler::SourceRun;
+
+// Per pixel of a side `span` long, the screen pixels it shows of a side `sourceSpan` long.
+std::vector<SourceRun> sourceRuns(int span, int sourceSpan) {
+    std::vector<SourceRun> runs(static_cast<std::size_t>(span));
+    if (span == 0) return runs;
+    if (span >= sourceSpan) {
+        for (int offset = 0; offset < span; ++offset) {
+            const int source = sourcePixel(offset, span, sourceSpan);
+            runs[offset] = {source, source + 1};
+        }
+        return runs;
+    }
+    // Shrinking, every screen pixel lands on exactly one picture pixel, and every picture pixel
+    // gets at least one: the screen pixel's centre mapped the other way.
+    for (int source = sourceSpan - 1; source >= 0; --source) {
+        SourceRun& run = runs[sourcePixel(source, sourceSpan, span)];
+        if (run.end == 0) run.end = source + 1;
+        run.begin = source;
+    }
+    return runs;
+}
+
+// The colour a picture pixel showing these screen pixels takes: lit beats black, then the
+// colour most of them have, then the higher index.
+std::uint8_t blockColour(std::span<const std::uint8_t> screen, SourceRun rows, SourceRun columns) {
+    std::array<int, 16> count{};
+    for (int y = rows.begin; y < rows.end; ++y) {
+        const std::uint8_t* row = screen.data() + static_cast<std::size_t>(y) * Screen::width;
+        for (int x = columns.begin; x < columns.end; ++x) ++count[row[x] & 15];
+    }
+    std::uint8_t best = 0;
+    for (std::uint8_t colour = 1; colour < 16; ++colour)
+        if (count[colour] > 0 && (best == 0 || count[colour] >= count[best])) best = colour;
+    return best;
 }
 
 }  // namespace
@@ -22,8 +53,9 @@ PictureScaler::PictureScaler(int targetWidth, int targetHeight)
     : width_(std::max(targetWidth, 0)),
       height_(std::max(targetHeight, 0)),
       picture_(letterbox(width_, height_)),
-      sourceColumns_(sourceMap(picture_.width, Screen::width)),
-      sourceRows_(sourceMap(picture_.height, Screen::height)) {}
+      sourceColumns_(sourceRuns(picture_.width, Screen::width)),
+      sourceRows_(sourceRuns(picture_.height, Screen::height)),
+      columnsOneToOne_(picture_.width >= Screen::width) {}
 
 template <typename Pixel, typename ColourOf>
 void PictureScaler::scaleInto(std::span<const std::uint8_t> screen, std::byte* target, std::size_t pitch,
@@ -43,14 +75,21 @@ void PictureScaler::scaleInto(std::span<const std::uint8_t> screen, std::byte* t
             std::fill(out + left, out + right, black);
             continue;
         }
+        const SourceRun rows = sourceRows_[pictureRow];
         // Most screen rows are shown on two or more rows in a row: copy the one just made.
-        if (y > top && pictureRow > 0 && sourceRows_[pictureRow] == sourceRows_[pictureRow - 1]) {
+        if (y > top && pictureRow > 0 && rows == sourceRows_[pictureRow - 1]) {
             std::memcpy(out + left, row(y - 1) + left, static_cast<std::size_t>(right - left) * sizeof(Pixel));
             continue;
         }
-        const std::uint8_t* source = screen.data() + static_cast<std::size_t>(sourceRows_[pictureRow]) * Screen::width;
         std::fill(out + left, out + pictureLeft, black);
-        for (int x = pictureLeft; x < pictureRight; ++x) out[x] = colourOf(source[sourceColumns_[x - picture_.x]]);
+        if (columnsOneToOne_ && rows.end - rows.begin == 1) {
+            const std::uint8_t* source = screen.data() + static_cast<std::size_t>(rows.begin) * Screen::width;
+            for (int x = pictureLeft; x < pictureRight; ++x)
+                out[x] = colourOf(source[sourceColumns_[x - picture_.x].begin]);
+        } else {
+            for (int x = pictureLeft; x < pictureRight; ++x)
+                out[x] = colourOf(blockColour(screen, rows, sourceColumns_[x - picture_.x]));
+        }
         std::fill(out + pictureRight, out + right, black);
     }
 }
@@ -73,11 +112,14 @@ void PictureScaler::scale(std::span<const std::uint8_t> screen, const std::array
 }
 
 PictureRect PictureScaler::shownArea(const PictureRect& area) const {
-    // The maps never go back, so the target pixels showing a run of screen pixels are a run too.
-    const auto shown = [](const std::vector<int>& map, int first, int count) {
-        const auto begin = std::lower_bound(map.begin(), map.end(), first);
-        const auto end = std::lower_bound(begin, map.end(), first + count);
-        return std::pair{static_cast<int>(begin - map.begin()), static_cast<int>(end - begin)};
+    // Both ends of the runs only go forward, so the picture pixels showing any of a run of screen
+    // pixels are a run too: those whose runs end after its first pixel and begin before its end.
+    const auto shown = [](const std::vector<SourceRun>& runs, int first, int count) {
+        const auto begin = std::upper_bound(runs.begin(), runs.end(), first,
+                                            [](int at, const SourceRun& run) { return at < run.end; });
+        const auto end = std::lower_bound(begin, runs.end(), first + count,
+                                          [](const SourceRun& run, int at) { return run.begin < at; });
+        return std::pair{static_cast<int>(begin - runs.begin()), static_cast<int>(end - begin)};
     };
     const auto [x, width] = shown(sourceColumns_, area.x, area.width);
     const auto [y, height] = shown(sourceRows_, area.y, area.height);
