@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "keyscript/key_names.h"
-#include "session/key_source.h"
-#include "session/options_reader.h"
+#include "cli/key_source.h"
+#include "cli/options_reader.h"
 #include "version/version.h"
 
 namespace app {

@@ -2,7 +2,7 @@
 // The viewer's command line, read before any window opens, so that --help, --version and every
 // error work without a display:
 //   calventirasto [--fullscreen] [--keys SCRIPT | --keys-file FILE]
-// Read by the reader both tools share (session/options_reader.h): long options may be
+// Read by the reader both tools share (cli/options_reader.h): long options may be
 // abbreviated to any unambiguous prefix and take their value as the next argument or after '='
 // (--keys=SCRIPT); "--" ends the options.
 

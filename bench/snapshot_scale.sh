@@ -9,7 +9,7 @@ scripts/setup-debian.sh time
 build=${BUILD_DIR:-build-bench}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCALVENTIRASTO_WINDOW=OFF -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target calventirasto-snapshot >/dev/null
-tool="$build/tools/snapshot/calventirasto-snapshot"
+tool="$build/snapshot/calventirasto-snapshot"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

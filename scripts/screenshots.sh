@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
 cmake -S . -B "$build" >/dev/null
 cmake --build "$build" -j"$(nproc)" --target calventirasto-snapshot >/dev/null
-tool="$build/tools/snapshot/calventirasto-snapshot"
+tool="$build/snapshot/calventirasto-snapshot"
 out=docs/screenshots
 mkdir -p "$out"
 shot() {  # NAME KEYS: the screen at the last key wait of KEYS

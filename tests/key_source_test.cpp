@@ -2,7 +2,7 @@
 // before the failure are not run, and the reason of the failure is named; a file's name is
 // shown as a terminal can take it.
 
-#include "session/key_source.h"
+#include "cli/key_source.h"
 
 #include "display/keyboard.h"
 #include "session/key_tape.h"

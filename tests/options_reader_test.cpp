@@ -2,7 +2,7 @@
 // what is an operand, what --help outranks, and the help's layout where words and names are
 // long or not ASCII.
 
-#include "session/options_reader.h"
+#include "cli/options_reader.h"
 
 #include <gtest/gtest.h>
 

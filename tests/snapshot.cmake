@@ -1,7 +1,7 @@
 # The headless snapshot tool's tests and the golden screens.
 
 # Golden screens: whole-program runs compared pixel for pixel with the PNGs in golden/.
-# Regenerate them all with CALVENTIRASTO_REGENERATE_GOLDEN=1 (see tools/snapshot/README.md).
+# Regenerate them all with CALVENTIRASTO_REGENERATE_GOLDEN=1 (see snapshot/README.md).
 add_executable(calventirasto_golden_tests golden_test.cpp)
 target_link_libraries(calventirasto_golden_tests PRIVATE calventirasto_snapshot calventirasto_core GTest::gtest_main)
 target_compile_definitions(calventirasto_golden_tests PRIVATE

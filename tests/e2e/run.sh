@@ -10,4 +10,4 @@ cmake -S . -B "$build" >/dev/null
 cmake --build "$build" -j"$(nproc)" --target calventirasto calventirasto-snapshot calventirasto_icons >/dev/null
 # The system python, where Debian's python3-xlib lives.
 exec timeout 900 /usr/bin/python3 tests/e2e/window_test.py "$build/app/calventirasto" \
-  "$build/tools/snapshot/calventirasto-snapshot" "$build/tools/iconfiles/hicolor"
+  "$build/snapshot/calventirasto-snapshot" "$build/tools/iconfiles/hicolor"

@@ -1,4 +1,4 @@
-#include "session/options_reader.h"
+#include "cli/options_reader.h"
 
 #include <algorithm>
 

@@ -4,11 +4,11 @@ tests catch.
 
 Run by hand, not in CI (a full pass takes some minutes):
 
-    tools/mutate/plant_faults.py                 # every fault
-    tools/mutate/plant_faults.py --hosts         # the hosts' faults only (app/, tools/snapshot/, ...)
-    tools/mutate/plant_faults.py --only palette  # the faults whose file or note contains a word
-    tools/mutate/plant_faults.py --window        # the window's faults also through tests/e2e under Xvfb
-    tools/mutate/plant_faults.py --list          # the list, without running it
+    tests/mutate/plant_faults.py                 # every fault
+    tests/mutate/plant_faults.py --hosts         # the hosts' faults only (app/, snapshot/, ...)
+    tests/mutate/plant_faults.py --only palette  # the faults whose file or note contains a word
+    tests/mutate/plant_faults.py --window        # the window's faults also through tests/e2e under Xvfb
+    tests/mutate/plant_faults.py --list          # the list, without running it
 
 It mirrors the working tree into build-mutate/tree (the tree itself is never touched), builds
 everything there once, then for each fault: writes the faulty file, rebuilds incrementally (-j8
@@ -523,77 +523,77 @@ HOST_FAULTS: list[Fault] = [
     F("app/screenshot_name.cpp", "if (attempt > 1)", "if (attempt > 0)", "the first name numbered"),
     F("app/screenshot.cpp", "return messages::printable(path.string());", "return path.string();",
       "a pictures folder's control bytes reach the terminal"),
-    F("src/session/key_source.cpp", "\"'\" + messages::printable(*file) + \"'\"", "\"'\" + *file + \"'\"",
+    F("src/cli/key_source.cpp", "\"'\" + messages::printable(*file) + \"'\"", "\"'\" + *file + \"'\"",
       "a keys file's name shown raw"),
-    F("src/session/options_reader.cpp", "return \"'\" + messages::printable(text) + \"'\";", "return \"'\" + std::string(text) + \"'\";",
+    F("src/cli/options_reader.cpp", "return \"'\" + messages::printable(text) + \"'\";", "return \"'\" + std::string(text) + \"'\";",
       "a mistaken option shown raw"),
-    F("tools/snapshot/tool_options.cpp", "return \"'\" + messages::printable(text) + \"'\";", "return \"'\" + std::string(text) + \"'\";",
+    F("snapshot/tool_options.cpp", "return \"'\" + messages::printable(text) + \"'\";", "return \"'\" + std::string(text) + \"'\";",
       "a mistaken value shown raw"),
-    F("tools/snapshot/snapshot_tool.cpp", "return \"'\" + messages::printable(path.string()) + \"'\";",
+    F("snapshot/snapshot_tool.cpp", "return \"'\" + messages::printable(path.string()) + \"'\";",
       "return \"'\" + path.string() + \"'\";", "an output folder's name shown raw"),
     F("src/imagefile/png_file.cpp", "return \"'\" + messages::printable(path.string()) + \"'\"; }",
       "return \"'\" + path.string() + \"'\"; }", "a picture's name shown raw"),
     F("src/keyscript/key_script.cpp", "if (word.size() <= shownWordBytes) return messages::printable(word);",
       "if (word.size() <= shownWordBytes) return std::string(word);", "a bad key word shown raw"),
     # --- the snapshot tool's command line and output ---
-    F("tools/snapshot/tool_options.cpp", "end != text.data() + text.size() || value < 1 ||", "value < 1 ||",
+    F("snapshot/tool_options.cpp", "end != text.data() + text.size() || value < 1 ||", "value < 1 ||",
       "a number followed by text accepted"),
-    F("tools/snapshot/tool_options.cpp", "value < 1 || value > limit", "value < 0 || value > limit", "scale 0 accepted"),
-    F("tools/snapshot/tool_options.cpp", "value < 1 || value > limit", "value < 1 || value >= limit", "the largest value refused"),
-    F("tools/snapshot/tool_options.cpp", "constexpr int maxWindowSide = 16384;", "constexpr int maxWindowSide = 16383;",
+    F("snapshot/tool_options.cpp", "value < 1 || value > limit", "value < 0 || value > limit", "scale 0 accepted"),
+    F("snapshot/tool_options.cpp", "value < 1 || value > limit", "value < 1 || value >= limit", "the largest value refused"),
+    F("snapshot/tool_options.cpp", "constexpr int maxWindowSide = 16384;", "constexpr int maxWindowSide = 16383;",
       "window side 16384 refused"),
-    F("tools/snapshot/tool_options.cpp", "const std::size_t x = text.find('x');", "const std::size_t x = text.rfind('x');",
+    F("snapshot/tool_options.cpp", "const std::size_t x = text.find('x');", "const std::size_t x = text.rfind('x');",
       "a second x read as the width's"),
-    F("tools/snapshot/tool_options.cpp", "    session::refuseTogether(given, \"scale\", \"window\");\n", "",
+    F("snapshot/tool_options.cpp", "    session::refuseTogether(given, \"scale\", \"window\");\n", "",
       "--scale and --window together taken"),
-    F("tools/snapshot/tool_options.cpp", "if (!options.keyScript && !options.keyFile)", "if (!options.keyScript)",
+    F("snapshot/tool_options.cpp", "if (!options.keyScript && !options.keyFile)", "if (!options.keyScript)",
       "--keys-file alone refused"),
-    F("tools/snapshot/tool_options.cpp", "if (options.outputFolder.empty() && !options.gifFile) throw", "if (false) throw",
+    F("snapshot/tool_options.cpp", "if (options.outputFolder.empty() && !options.gifFile) throw", "if (false) throw",
       "no --out taken"),
-    F("tools/snapshot/snapshot_tool.cpp", "case RunEnd::scriptRanOut: return \"waiting\";", "case RunEnd::scriptRanOut: return \"end\";",
+    F("snapshot/snapshot_tool.cpp", "case RunEnd::scriptRanOut: return \"waiting\";", "case RunEnd::scriptRanOut: return \"end\";",
       "a script that ran out names its last file end"),
-    F("tools/snapshot/snapshot_tool.cpp", "case RunEnd::illegalCall: return \"error\";", "case RunEnd::illegalCall: return \"end\";",
+    F("snapshot/snapshot_tool.cpp", "case RunEnd::illegalCall: return \"error\";", "case RunEnd::illegalCall: return \"end\";",
       "an illegal call names its last file end", equivalent="no key script makes the program call the display services wrongly"),
-    F("tools/snapshot/snapshot_tool.cpp", "if (outcome.unusedKeys == 1) err", "if (outcome.unusedKeys == 2) err",
+    F("snapshot/snapshot_tool.cpp", "if (outcome.unusedKeys == 1) err", "if (outcome.unusedKeys == 2) err",
       "one unused key not told"),
-    F("tools/snapshot/snapshot_tool.cpp", "return exit_status::scriptRanOut;", "return exit_status::programEnded;",
+    F("snapshot/snapshot_tool.cpp", "return exit_status::scriptRanOut;", "return exit_status::programEnded;",
       "a script that ran out ends with 0"),
-    F("tools/snapshot/snapshot_tool.cpp", "return exit_status::illegalCall;", "return exit_status::usageOrOutputError;",
+    F("snapshot/snapshot_tool.cpp", "return exit_status::illegalCall;", "return exit_status::usageOrOutputError;",
       "an illegal call ends with 2", equivalent="no key script makes the program call the display services wrongly"),
-    F("tools/snapshot/snapshot_tool.cpp", "using imagefile::checkWritableFolder;", "void checkWritableFolder(const std::filesystem::path&) {}",
+    F("snapshot/snapshot_tool.cpp", "using imagefile::checkWritableFolder;", "void checkWritableFolder(const std::filesystem::path&) {}",
       "an unwritable folder found only at the first picture"),
-    F("tools/snapshot/snapshot_tool.cpp", "if (options_.scale) return scaledImage", "if (false) return scaledImage",
+    F("snapshot/snapshot_tool.cpp", "if (options_.scale) return scaledImage", "if (false) return scaledImage",
       "--scale ignored"),
-    F("tools/snapshot/snapshot_tool.cpp", "        out.flush();\n        checkWritten(out);\n", "",
+    F("snapshot/snapshot_tool.cpp", "        out.flush();\n        checkWritten(out);\n", "",
       "a failed last flush of standard output is success"),
-    F("tools/snapshot/snapshot_tool.cpp", "\"%03zu\"", "\"%02zu\"", "two-digit file numbers"),
+    F("snapshot/snapshot_tool.cpp", "\"%03zu\"", "\"%02zu\"", "two-digit file numbers"),
     # --- the shared command-line reader ---
-    F("src/session/options_reader.cpp", "arg.size() < 2 || arg[0] != '-'", "arg.size() < 1 || arg[0] != '-'",
+    F("src/cli/options_reader.cpp", "arg.size() < 2 || arg[0] != '-'", "arg.size() < 1 || arg[0] != '-'",
       "a lone - read as an option"),
-    F("src/session/options_reader.cpp", "        if (arg == \"--\") {\n            optionsEnded = true;\n            continue;\n        }\n",
+    F("src/cli/options_reader.cpp", "        if (arg == \"--\") {\n            optionsEnded = true;\n            continue;\n        }\n",
       "", "-- does not end the options"),
-    F("src/session/options_reader.cpp", "if (!name.empty() && option.name.starts_with(name))",
+    F("src/cli/options_reader.cpp", "if (!name.empty() && option.name.starts_with(name))",
       "if (option.name.starts_with(name))", "--=x read as an ambiguous option"),
-    F("src/session/options_reader.cpp", "if (arg == \"-h\" && helpOption(table) != nullptr)", "if (arg == \"-h\")",
+    F("src/cli/options_reader.cpp", "if (arg == \"-h\" && helpOption(table) != nullptr)", "if (arg == \"-h\")",
       "-h taken in a table without help", equivalent="both tools' tables have --help"),
-    F("src/session/options_reader.cpp", "if (option.name == name) return option;", "",
+    F("src/cli/options_reader.cpp", "if (option.name == name) return option;", "",
       "an exact name that begins another ambiguous"),
-    F("src/session/options_reader.cpp", "if (i + 1 == args.size()) throw", "if (i + 2 == args.size()) throw",
+    F("src/cli/options_reader.cpp", "if (i + 1 == args.size()) throw", "if (i + 2 == args.size()) throw",
       "a value given last refused"),
-    F("src/session/options_reader.cpp", "return {GivenOption{option->name, std::move(value)}};",
+    F("src/cli/options_reader.cpp", "return {GivenOption{option->name, std::move(value)}};",
       "{ given.push_back({option->name, std::move(value)}); continue; }", "--help followed by a mistake is the mistake"),
-    F("src/session/options_reader.cpp", "(static_cast<unsigned char>(c) & 0xC0) != 0x80;", "1;",
+    F("src/cli/options_reader.cpp", "(static_cast<unsigned char>(c) & 0xC0) != 0x80;", "1;",
       "help wraps by bytes, not characters"),
-    F("src/session/options_reader.cpp", "column + 1 + columns(word) > width", "column + 1 + columns(word) >= width",
+    F("src/cli/options_reader.cpp", "column + 1 + columns(word) > width", "column + 1 + columns(word) >= width",
       "help wraps a line that fits exactly"),
-    F("src/session/options_reader.cpp", "line.size() + 1 < helpColumn ?", "line.size() < helpColumn ?",
+    F("src/cli/options_reader.cpp", "line.size() + 1 < helpColumn ?", "line.size() < helpColumn ?",
       "a long option name runs into its help"),
     # --- the shared key source ---
-    F("src/session/key_source.cpp", "fault == std::errc::bad_file_descriptor ? \"è chiuso\"",
+    F("src/cli/key_source.cpp", "fault == std::errc::bad_file_descriptor ? \"è chiuso\"",
       "fault == std::errc::bad_file_descriptor ? \"è una cartella\"", "a closed standard input named wrong"),
-    F("src/session/key_source.cpp", "if (S_ISDIR(status.st_mode)) return", "if (false) return",
+    F("src/cli/key_source.cpp", "if (S_ISDIR(status.st_mode)) return", "if (false) return",
       "a folder as standard input read"),
-    F("src/session/key_source.cpp", "if (file->empty()) throw UsageError(", "if (false) throw UsageError(",
+    F("src/cli/key_source.cpp", "if (file->empty()) throw UsageError(", "if (false) throw UsageError(",
       "an empty keys file name read as a file"),
     F("src/session/key_tape.cpp", "if (in.bad()) throw std::system_error(errno ? errno : EIO, std::generic_category());",
       "if (in.bad()) break;", "a keys file failing half-way read as if it ended"),
@@ -684,7 +684,7 @@ def tests_pass(tree: Path, build_dir: Path, jobs: int, window: bool) -> bool:
     commands = [["ctest", "--test-dir", str(build_dir), "-j", str(jobs), "--timeout", "120", "--stop-on-failure"]]
     if window:
         commands.append(["/usr/bin/python3", str(tree / E2E), str(build_dir / "app/calventirasto"),
-                         str(build_dir / "tools/snapshot/calventirasto-snapshot"),
+                         str(build_dir / "snapshot/calventirasto-snapshot"),
                          str(build_dir / "tools/iconfiles/hicolor")])
     for command in commands:
         try:

@@ -1,6 +1,6 @@
 #pragma once
 // The snapshot tool's command line, read by the one reader both tools share (see
-// session/options_reader.h) from this tool's table of options.
+// cli/options_reader.h) from this tool's table of options.
 
 #include <filesystem>
 #include <optional>
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "imagefile/gif_file.h"
-#include "session/options_reader.h"
+#include "cli/options_reader.h"
 
 namespace snapshot {
 

@@ -13,7 +13,7 @@
 #include "imagefile/atomic_file.h"
 #include "imagefile/gif_file.h"
 #include "imagefile/gif_save.h"
-#include "session/key_source.h"
+#include "cli/key_source.h"
 #include "imagefile/png_file.h"
 #include "snapshot/script_run.h"
 #include "snapshot/tool_options.h"

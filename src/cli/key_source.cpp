@@ -1,4 +1,4 @@
-#include "session/key_source.h"
+#include "cli/key_source.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,10 +9,10 @@
 #include <iostream>
 #include <system_error>
 
+#include "cli/options_reader.h"
 #include "keyscript/key_script.h"
 #include "messages/printable.h"
 #include "messages/system_reason.h"
-#include "session/options_reader.h"
 
 namespace session {
 
