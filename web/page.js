@@ -4,10 +4,7 @@
 // runs before the program starts and fills in the Module functions web_main.cpp calls.
 
 const webPage = (() => {
-  const canvas = document.getElementById("screen");
-  const context = canvas.getContext("2d", { alpha: false });
-  const image = context.createImageData(canvas.width, canvas.height);
-  const imagePixels = new Uint32Array(image.data.buffer); // one 0xAABBGGRR word a pixel
+  const canvas = screenView.canvas;
   const message = document.getElementById("message");
   const endBox = document.getElementById("end");
   const endMessage = document.getElementById("end-message");
@@ -93,12 +90,12 @@ const webPage = (() => {
     }
   })();
 
+  // The program draws the canvas itself (screen_view.js); the page keeps the 640x350 screen's
+  // colours, for saving and for the tests.
+  let shownScreen = null;
   Module.showFrame = (rgb) => {
-    for (let i = 0; i < rgb.length; ++i) {
-      const c = rgb[i]; // 0xRRGGBB
-      imagePixels[i] = 0xff000000 | ((c & 0xff) << 16) | (c & 0xff00) | ((c >> 16) & 0xff);
-    }
-    context.putImageData(image, 0, 0);
+    screenView.beforeFrame();
+    shownScreen = rgb.slice();
     if (progress.framesShown++ === 0) {
       progress.firstFrameMs = performance.now();
       showMessage("");
@@ -269,36 +266,13 @@ const webPage = (() => {
   }
   document.getElementById("reload").addEventListener("click", () => location.reload());
 
-  // The canvas on whole device pixels, in size and place, so that every block of the picture
-  // covers as many device pixels as the next. Across, a whole multiple of its 640 pixels when one
-  // fills most of the room, shown as blocks; else the whole room, smoothed, so that no stroke
-  // comes out thinner or thicker than another (and none vanishes below 640 device pixels).
-  const room = document.getElementById("display");
-  const wholeMultipleShare = 0.85;
-  let shift = [0, 0];
-  function fitCanvas() {
-    const ratio = devicePixelRatio;
-    const padding = parseFloat(getComputedStyle(room).paddingLeft) * 2;
-    const across = Math.floor((room.clientWidth - padding) * ratio);
-    const down = Math.floor((room.clientHeight - padding) * ratio);
-    const multiple = Math.floor(across / canvas.width);
-    const whole = multiple >= 1 && multiple * canvas.width >= wholeMultipleShare * across;
-    const width = whole ? multiple * canvas.width : across;
-    const height = Math.min(down, Math.round((width * 3) / 4));
-    canvas.style.width = `${width / ratio}px`;
-    canvas.style.height = `${height / ratio}px`;
-    canvas.style.imageRendering = whole ? "pixelated" : "auto";
-    const box = canvas.getBoundingClientRect();
-    shift = [box.left - shift[0], box.top - shift[1]].map((at) => (Math.round(at * ratio) - at * ratio) / ratio);
-    canvas.style.translate = `${shift[0]}px ${shift[1]}px`;
-  }
-  new ResizeObserver(fitCanvas).observe(room);
-  window.addEventListener("resize", fitCanvas);
-
   if (!framed) focusQuietly(canvas);
 
   return {
     canvas,
+
+    // The 640x350 screen the program shows now, its pixels as 0xRRGGBB; null before the first.
+    screen: () => shownScreen,
 
     // Keys belong to the program while it loads and runs; after Q they are the page's.
     takesKeys: () => progress.state === "loading" || progress.state === "running",

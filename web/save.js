@@ -10,10 +10,12 @@
   const maxQuarter = 400;
   const progress = window.calventirasto;
 
-  // The 4:3 size the canvas is shown at, in device pixels: 4k x 3k.
-  function shownSize() {
-    const box = webPage.canvas.getBoundingClientRect();
-    const quarter = Math.min(maxQuarter, Math.max(1, Math.round((box.height * devicePixelRatio) / 3)));
+  // The size the canvas shows the screen at, in device pixels; a GIF past the largest picture
+  // is made at the largest 4:3 size that fits the same height.
+  function shownSize({ bounded }) {
+    const { width, height } = webPage.canvas;
+    if (!bounded || (width <= 4 * maxQuarter && height <= 3 * maxQuarter)) return [width, height];
+    const quarter = Math.min(maxQuarter, Math.max(1, Math.round(height / 3)));
     return [4 * quarter, 3 * quarter];
   }
 
@@ -65,15 +67,10 @@
 
   // The palette's 16 colours, 0xRRGGBB, from the display services' own table.
   let colours = null;
-  // The screen as the canvas shows it, as colour indices: the page draws the palette's colours
-  // exactly, so each pixel names its colour.
-  function canvasIndices() {
+  // The screen the program shows, as colour indices.
+  function screenIndices() {
     const index = new Map(colours.map((colour, i) => [colour, i]));
-    const rgba = webPage.canvas.getContext("2d").getImageData(0, 0, 640, 350).data;
-    const indices = new Uint8Array(640 * 350);
-    for (let i = 0; i < indices.length; ++i)
-      indices[i] = index.get((rgba[4 * i] << 16) | (rgba[4 * i + 1] << 8) | rgba[4 * i + 2]) ?? 0;
-    return indices;
+    return Uint8Array.from(webPage.screen(), (colour) => index.get(colour) ?? 0);
   }
 
   function pngOf(indices, width, height) {
@@ -97,8 +94,8 @@
     if (!running()) return void (status.textContent = "Nessuno schermo da salvare");
     try {
       await loadSaver();
-      const [width, height] = shownSize();
-      bytesAt(saver.saverInput(640 * 350), 640 * 350).set(canvasIndices());
+      const [width, height] = shownSize({ bounded: false });
+      bytesAt(saver.saverInput(640 * 350), 640 * 350).set(screenIndices());
       const indices = bytesAt(saver.saverPicture(width, height), width * height).slice();
       download(await pngOf(indices, width, height), fileName("png"));
     } catch {
@@ -125,7 +122,7 @@
         input.set(key, at + 1);
         at += 1 + key.length;
       }
-      const [width, height] = shownSize();
+      const [width, height] = shownSize({ bounded: true });
       const started = performance.now();
       const screens = saver.saverGif(width, height);
       const bytes = bytesAt(saver.saverOutput(), saver.saverOutputSize()).slice();

@@ -9,10 +9,12 @@ const { PNG } = require("pngjs");
 const programEnded = 0;
 const scriptRanOut = 3;
 
-function snapshotFrame(tool, keyScript) {
+// With `window` ([width, height]) the picture of a window of that size, as --window makes it.
+function snapshotFrame(tool, keyScript, { window = null } = {}) {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), "calventirasto-snapshot-"));
   try {
-    const run = spawnSync(tool, ["--keys", keyScript, "--out", folder, "--last"], { encoding: "utf8" });
+    const size = window === null ? [] : ["--window", `${window[0]}x${window[1]}`];
+    const run = spawnSync(tool, ["--keys", keyScript, "--out", folder, "--last", ...size], { encoding: "utf8" });
     if (run.error) throw run.error;
     if (run.status !== programEnded && run.status !== scriptRanOut)
       throw new Error(`the snapshot tool failed on '${keyScript}' (status ${run.status}): ${run.stderr}`);

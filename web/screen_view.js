@@ -1,0 +1,79 @@
+// The canvas that shows the program's screen. Its backing store has exactly the device pixels the
+// canvas covers, in size and place, and the program's own picture scaler draws it (the window's,
+// and the snapshot tool's --window picture for that size): no browser's smoothing or
+// nearest-neighbour decides what is seen, in any engine. A frame redraws only the part the
+// screen's change reaches; a resize or a change of devicePixelRatio (zoom, another monitor)
+// draws it whole at the new size.
+
+const screenView = (() => {
+  const canvas = document.getElementById("screen");
+  const context = canvas.getContext("2d", { alpha: false });
+  const room = document.getElementById("display");
+
+  // The program paints what changed of the picture it keeps in its memory.
+  Module.paintCanvas = (image, x, y, width, height) => context.putImageData(image, 0, 0, x, y, width, height);
+
+  // The largest device-pixel count along a side, at most `limit`, whose CSS length at `ratio`
+  // engines lay out exactly: a whole number of CSS pixels that is a whole number of device
+  // pixels too, when one is near; else the count itself.
+  function exactSpan(limit, ratio) {
+    for (let span = limit; span > Math.max(0, limit - 64); --span) {
+      const css = Math.round(span / ratio);
+      if (Math.abs(css * ratio - span) < 1e-3) return span;
+    }
+    return limit;
+  }
+
+  let programRuns = false; // from its first frame on, the program can be told the canvas's size
+  let programSize = null; // the size the program draws at, once it has been told one
+  let shift = [0, 0];
+  function fit() {
+    const ratio = devicePixelRatio;
+    const padding = parseFloat(getComputedStyle(room).paddingLeft) * 2;
+    const across = Math.max(1, Math.floor((room.clientWidth - padding) * ratio));
+    const down = Math.max(1, Math.floor((room.clientHeight - padding) * ratio));
+    const width = exactSpan(Math.min(across, Math.floor((down * 4) / 3)), ratio);
+    const height = exactSpan(Math.min(down, Math.round((width * 3) / 4)), ratio);
+    canvas.style.width = `${width / ratio}px`;
+    canvas.style.height = `${height / ratio}px`;
+    // On whole device pixels in place too: the box's fraction of a device pixel taken back.
+    const box = canvas.getBoundingClientRect();
+    shift = [box.left - shift[0], box.top - shift[1]].map((at) => (Math.round(at * ratio) - at * ratio) / ratio);
+    canvas.style.translate = `${shift[0]}px ${shift[1]}px`;
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+      programSize = null;
+    }
+    tellProgram();
+  }
+  function tellProgram() {
+    if (programSize !== null || !programRuns) return;
+    programSize = [canvas.width, canvas.height];
+    Module._showPictureAt(canvas.width, canvas.height);
+  }
+
+  new ResizeObserver(fit).observe(room);
+  window.addEventListener("resize", fit);
+  // A change of devicePixelRatio alone resizes nothing in CSS pixels: a media query says so.
+  function watchRatio() {
+    matchMedia(`(resolution: ${devicePixelRatio}dppx)`).addEventListener(
+      "change",
+      () => {
+        fit();
+        watchRatio();
+      },
+      { once: true },
+    );
+  }
+  watchRatio();
+
+  return {
+    canvas,
+    // Called before each frame the program shows: the first tells it the canvas's size.
+    beforeFrame() {
+      programRuns = true;
+      tellProgram();
+    },
+  };
+})();
