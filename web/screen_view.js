@@ -36,10 +36,12 @@ const screenView = (() => {
     const height = exactSpan(Math.min(down, Math.round((width * 3) / 4)), ratio);
     canvas.style.width = `${width / ratio}px`;
     canvas.style.height = `${height / ratio}px`;
-    // On whole device pixels in place too: the box's fraction of a device pixel taken back.
+    // On whole device pixels in place too: the box's fraction of a device pixel taken back, by
+    // a layout offset (a transform would be snapped to pixels again on its own).
     const box = canvas.getBoundingClientRect();
     shift = [box.left - shift[0], box.top - shift[1]].map((at) => (Math.round(at * ratio) - at * ratio) / ratio);
-    canvas.style.translate = `${shift[0]}px ${shift[1]}px`;
+    canvas.style.left = `${shift[0]}px`;
+    canvas.style.top = `${shift[1]}px`;
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;

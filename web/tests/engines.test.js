@@ -34,9 +34,12 @@ async function assertShowsSnapshot(tab, keys) {
   for (const at of [box.x, box.y, box.width, box.height])
     assert.ok(Math.abs(at * ratio - Math.round(at * ratio)) < 0.01, `${JSON.stringify(box)} at ${ratio} is on whole device pixels`);
   const expected = snapshotFrame(snapshotTool, keys, { window: [picture.width, picture.height] });
-  assert.equal(frameDifference(expected, picture), null, `the canvas at ${picture.width}x${picture.height}`);
-  assert.equal(frameDifference(expected, await tab.shown(box)), null, "what the engine shows of the canvas");
-  assert.equal(frameDifference(snapshotFrame(snapshotTool, keys), await programScreen(tab)), null, "the program's screen");
+  const differences = {
+    screen: frameDifference(snapshotFrame(snapshotTool, keys), await programScreen(tab)),
+    canvas: frameDifference(expected, picture),
+    shown: frameDifference(expected, await tab.shown(box)),
+  };
+  assert.deepEqual(differences, { screen: null, canvas: null, shown: null }, `the program's screen, the canvas at ${picture.width}x${picture.height} and what the engine shows of it`);
   return picture;
 }
 

@@ -38,7 +38,7 @@ async function until(check, what, timeoutMs = waitTimeoutMs) {
   for (;;) {
     const result = await check();
     if (result !== false && result !== null && result !== undefined) return result;
-    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${typeof what === "function" ? what() : what}`);
     await new Promise((resolve) => setTimeout(resolve, pollMs));
   }
 }
@@ -59,9 +59,18 @@ class Tab {
     return this.run(fn.toString(), arg);
   }
 
-  // Polls `fn` in the page until it is truthy, and gives that.
+  // Polls `fn` in the page until it is truthy, and gives that. A page being replaced (a reload,
+  // a navigation) answers nothing meanwhile; the last such error is told if time runs out.
   waitFor(fn, arg = null, what = fn.toString()) {
-    return until(() => this.evaluate(fn, arg), what);
+    let lastError = null;
+    return until(
+      () =>
+        this.evaluate(fn, arg).catch((error) => {
+          lastError = error;
+          return false;
+        }),
+      () => (lastError ? `${what} (last: ${lastError.message})` : what),
+    );
   }
 
   // The device pixels of the CSS box `rect` ({ x, y, width, height } in CSS pixels of the
@@ -391,6 +400,7 @@ async function framingPage(url, { width, height }) {
   if (framingServer === null) {
     framingServer = require("node:http").createServer((request, response) => {
       const query = new URL(request.url, "http://localhost").searchParams;
+      if (!query.has("src")) return void response.writeHead(404).end();
       const src = query.get("src").replace(/"/g, "&quot;");
       response.writeHead(200, { "Content-Type": "text/html; charset=utf-8" });
       response.end(
