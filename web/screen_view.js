@@ -57,7 +57,13 @@ const screenView = (() => {
 
   new ResizeObserver(fit).observe(room);
   window.addEventListener("resize", fit);
-  // A change of devicePixelRatio alone resizes nothing in CSS pixels: a media query says so.
+  // A change of devicePixelRatio alone resizes nothing in CSS pixels: the canvas's size in device
+  // pixels says so where an engine tells it, and a media query elsewhere.
+  try {
+    new ResizeObserver(fit).observe(canvas, { box: "device-pixel-content-box" });
+  } catch {
+    // an engine without it has the media query
+  }
   function watchRatio() {
     matchMedia(`(resolution: ${devicePixelRatio}dppx)`).addEventListener(
       "change",

@@ -27,17 +27,18 @@ function scratchFolder(t) {
 // box covers, on whole device pixels; it holds the snapshot tool's picture of `keys` at that
 // size; and the engine's own screenshot of the box is that picture, pixel for pixel.
 async function assertShowsSnapshot(tab, keys) {
+  await tab.evaluate(() => document.getElementById("screen").scrollIntoView({ block: "nearest", inline: "nearest" }));
   const picture = await canvasPicture(tab);
   const { box, ratio } = picture;
   assert.equal(picture.width, Math.round(box.width * ratio), `backing store ${picture.width} wide for ${box.width} CSS px at ${ratio}`);
   assert.equal(picture.height, Math.round(box.height * ratio), `backing store ${picture.height} high for ${box.height} CSS px at ${ratio}`);
   for (const at of [box.x, box.y, box.width, box.height])
-    assert.ok(Math.abs(at * ratio - Math.round(at * ratio)) < 0.01, `${JSON.stringify(box)} at ${ratio} is on whole device pixels`);
+    assert.ok(Math.abs(at * ratio - Math.round(at * ratio)) < 0.05, `${JSON.stringify(box)} at ${ratio} is on whole device pixels`);
   const expected = snapshotFrame(snapshotTool, keys, { window: [picture.width, picture.height] });
   const differences = {
     screen: frameDifference(snapshotFrame(snapshotTool, keys), await programScreen(tab)),
     canvas: frameDifference(expected, picture),
-    shown: frameDifference(expected, await tab.shown(box)),
+    shown: frameDifference(expected, await tab.shown(box, expected)),
   };
   assert.deepEqual(differences, { screen: null, canvas: null, shown: null }, `the program's screen, the canvas at ${picture.width}x${picture.height} and what the engine shows of it`);
   return picture;

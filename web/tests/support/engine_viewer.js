@@ -65,14 +65,24 @@ async function programScreen(tab) {
 }
 
 // Files the page hands the browser to download, kept in the page instead: their names and bytes.
+// The blob behind each link is taken where the page makes its address (the page's policy lets
+// nothing fetch it back).
 function keepDownloads(tab) {
   return tab.evaluate(() => {
     window.keptDownloads = [];
+    const blobs = new Map();
+    const makeUrl = URL.createObjectURL;
+    URL.createObjectURL = (blob) => {
+      const url = makeUrl.call(URL, blob);
+      blobs.set(url, blob);
+      return url;
+    };
     HTMLAnchorElement.prototype.click = function () {
-      if (!this.download) return;
+      if (!this.download || !blobs.has(this.href)) return;
       const name = this.download;
-      fetch(this.href)
-        .then((response) => response.arrayBuffer())
+      blobs
+        .get(this.href)
+        .arrayBuffer()
         .then((buffer) => {
           let bytes = "";
           const view = new Uint8Array(buffer);

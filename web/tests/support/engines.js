@@ -74,19 +74,31 @@ class Tab {
   }
 
   // The device pixels of the CSS box `rect` ({ x, y, width, height } in CSS pixels of the
-  // viewport) as the engine shows them.
-  async shown(rect) {
+  // viewport) as the engine shows them. Engines round a box's place to device pixels each their
+  // own way: where `expected` is given, the crop that equals it within a device pixel or two of
+  // the place is taken, so that only a picture resampled (not one placed a pixel over) differs.
+  async shown(rect, expected = null) {
     const shot = await this.screenshot();
     const ratio = await this.evaluate(() => devicePixelRatio);
     if (this.frameOffset !== null) rect = { ...rect, x: rect.x + this.frameOffset.x, y: rect.y + this.frameOffset.y };
     const [x, y] = [Math.round(rect.x * ratio), Math.round(rect.y * ratio)];
     const [width, height] = [Math.round(rect.width * ratio), Math.round(rect.height * ratio)];
-    if (x < 0 || y < 0 || x + width > shot.width || y + height > shot.height)
-      throw new Error(`${width}x${height} at ${x},${y} is outside the ${shot.width}x${shot.height} screenshot`);
-    const rgba = Buffer.alloc(width * height * 4);
-    for (let row = 0; row < height; ++row)
-      shot.rgba.copy(rgba, row * width * 4, ((y + row) * shot.width + x) * 4, ((y + row) * shot.width + x + width) * 4);
-    return { width, height, rgba };
+    const crop = (left, top) => {
+      if (left < 0 || top < 0 || left + width > shot.width || top + height > shot.height) return null;
+      const rgba = Buffer.alloc(width * height * 4);
+      for (let row = 0; row < height; ++row)
+        shot.rgba.copy(rgba, row * width * 4, ((top + row) * shot.width + left) * 4, ((top + row) * shot.width + left + width) * 4);
+      return { width, height, rgba };
+    };
+    const placed = crop(x, y);
+    if (placed === null) throw new Error(`${width}x${height} at ${x},${y} is outside the ${shot.width}x${shot.height} screenshot`);
+    if (expected === null || placed.rgba.equals(expected.rgba)) return placed;
+    for (const dy of [0, -1, 1, -2, 2])
+      for (const dx of [0, -1, 1, -2, 2]) {
+        const near = crop(x + dx, y + dy);
+        if (near !== null && near.rgba.equals(expected.rgba)) return near;
+      }
+    return placed;
   }
 
   // From now on evaluates in the first frame of the page, the viewer framed by another page.
@@ -121,8 +133,16 @@ class ChromiumTab extends Tab {
   click(selector) {
     return (this.frame ?? this.page).click(selector);
   }
+  // Once the ratio has been changed through the DevTools protocol, the screenshot is taken
+  // through it too: playwright's own would put back the ratio the tab was opened with.
   async screenshot() {
-    return decodePng(await this.page.screenshot());
+    if (!this.ratioChanged) return decodePng(await this.page.screenshot());
+    const { data } = await (await this.devtools()).send("Page.captureScreenshot", { format: "png" });
+    return decodePng(Buffer.from(data, "base64"));
+  }
+  async devtools() {
+    this.session ??= await this.context.newCDPSession(this.page);
+    return this.session;
   }
   async switchToFrame() {
     this.frame = await until(() => this.page.mainFrame().childFrames()[0], "the framed page");
@@ -130,8 +150,11 @@ class ChromiumTab extends Tab {
   // A new viewport, and with `ratio` a new device-pixel ratio, for the open page.
   async resize({ width, height, ratio }) {
     if (ratio === undefined) return this.page.setViewportSize({ width, height });
-    const devtools = await this.context.newCDPSession(this.page);
-    await devtools.send("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor: ratio, mobile: false });
+    await (await this.devtools()).send("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor: ratio, mobile: false });
+    this.ratioChanged = true;
+    // An idle headless page draws no frame of its own, and the rendering steps that tell the
+    // page (its media queries, its observers) run only with one: one is drawn.
+    await this.screenshot();
   }
   close() {
     return this.context.close();
