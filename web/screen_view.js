@@ -24,14 +24,18 @@ const screenView = (() => {
     return limit;
   }
 
+  let fitted = false;
   let programRuns = false; // from its first frame on, the program can be told the canvas's size
   let programSize = null; // the size the program draws at, once it has been told one
   let shift = [0, 0];
   function fit() {
+    fitted = true;
     const ratio = devicePixelRatio;
+    // The room's own fractional size: its clientWidth is rounded, and may be a little more.
     const padding = parseFloat(getComputedStyle(room).paddingLeft) * 2;
-    const across = Math.max(1, Math.floor((room.clientWidth - padding) * ratio));
-    const down = Math.max(1, Math.floor((room.clientHeight - padding) * ratio));
+    const roomBox = room.getBoundingClientRect();
+    const across = Math.max(1, Math.floor((roomBox.width - padding) * ratio + 1e-6));
+    const down = Math.max(1, Math.floor((roomBox.height - padding) * ratio + 1e-6));
     const width = exactSpan(Math.min(across, Math.floor((down * 4) / 3)), ratio);
     const height = exactSpan(Math.min(down, Math.round((width * 3) / 4)), ratio);
     canvas.style.width = `${width / ratio}px`;
@@ -81,7 +85,8 @@ const screenView = (() => {
     // Called before each frame the program shows: the first tells it the canvas's size.
     beforeFrame() {
       programRuns = true;
-      tellProgram();
+      if (fitted) tellProgram();
+      else fit(); // no observer has told the size yet
     },
   };
 })();
