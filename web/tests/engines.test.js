@@ -97,11 +97,17 @@ for (const name of engineNames) {
     });
 
     test("a resize draws the picture again at the new size", async (t) => {
-      const tab = await openViewer(t, { width: 1024, height: 768 });
+      // The frame a course page gives the viewer changes size: the frame's viewport resizes in
+      // every engine alike, with no window manager's part in it.
+      const tab = await engine.open(await framingPage(server.url, { width: 800, height: 600 }), { width: 1024, height: 768 });
+      t.after(() => tab.close());
+      await tab.enterFrame();
+      await waitForStart(tab);
+      await tab.click("#screen");
       await pressAll(tab, "R");
       const before = await canvasPicture(tab);
-      await tab.resize({ width: 700, height: 500 });
-      await tab.waitFor((width) => document.getElementById("screen").width !== width, before.width, "the canvas resized");
+      await tab.evaluate(() => parent.postMessage({ width: 560, height: 420 }, "*"));
+      await tab.waitFor((width) => innerWidth === 560 && document.getElementById("screen").width !== width, before.width, "the canvas resized");
       const after = await assertShowsSnapshot(tab, "R");
       assert.ok(after.width < before.width, `${after.width} after ${before.width}`);
     });

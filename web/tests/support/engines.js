@@ -429,7 +429,10 @@ async function framingPage(url, { width, height }) {
       response.end(
         `<!doctype html><html><body style="margin:0"><iframe src="${src}" title="CALVENTIRASTO" ` +
           `style="display:block;border:0;width:${Number(query.get("width"))}px;height:${Number(query.get("height"))}px" ` +
-          `allow="fullscreen; clipboard-write"></iframe></body></html>`,
+          `allow="fullscreen; clipboard-write"></iframe>` +
+          // The framed page may ask for another size: the course page's layout changing.
+          `<script>addEventListener("message", ({ data }) => { const frame = document.querySelector("iframe"); ` +
+          `frame.style.width = data.width + "px"; frame.style.height = data.height + "px"; });</script></body></html>`,
       );
     });
     await new Promise((resolve) => framingServer.listen(0, "127.0.0.1", resolve));
