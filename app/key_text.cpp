@@ -81,6 +81,21 @@ bool typesLatinLetters(const std::array<SDL_Keycode, 26>& letterPositionKeys) {
     return 2 * latin > static_cast<int>(letterPositionKeys.size());
 }
 
+LetterScript letterScriptOf(std::string_view utf8) {
+    const std::optional<display::Utf8Character> c = display::firstUtf8Character(utf8);
+    if (!c) return LetterScript::none;
+    const char32_t code = c->code;
+    const bool asciiLetter = (code >= U'a' && code <= U'z') || (code >= U'A' && code <= U'Z');
+    // Latin-1's letters, Latin Extended A and B, and Latin Extended Additional.
+    const bool otherLatin = (code >= 0xC0 && code <= 0x24F && code != 0xD7 && code != 0xF7) ||
+                            (code >= 0x1E00 && code <= 0x1EFF);
+    if (asciiLetter || otherLatin) return LetterScript::latin;
+    // From Greek on, all but punctuation and symbols (general punctuation to miscellaneous symbols
+    // and arrows) are taken for the letters of other scripts.
+    if (code >= 0x370 && !(code >= 0x2000 && code <= 0x2BFF)) return LetterScript::other;
+    return LetterScript::none;
+}
+
 std::string usLetterAt(SDL_Scancode scancode, Uint16 modifiers) {
     if (scancode < SDL_SCANCODE_A || scancode > SDL_SCANCODE_Z) return {};
     const bool upper = ((modifiers & KMOD_SHIFT) != 0) != ((modifiers & KMOD_CAPS) != 0);

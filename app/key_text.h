@@ -28,6 +28,12 @@ std::string keyTextForKeyPress(SDL_Keycode key);
 // Italian, French, German or Dvorak layouts; false on Cyrillic or Greek ones.
 bool typesLatinLetters(const std::array<SDL_Keycode, 26>& letterPositionKeys);
 
+// The script of the first character a key types, which tells the layout in effect at that key:
+// a Latin letter, a letter of another script (Cyrillic, Greek, Hebrew, ...), or neither (a digit,
+// punctuation, a symbol: Greek puts ";" and Hebrew "/" at Q, as Dvorak puts "'" there).
+enum class LetterScript { latin, other, none };
+LetterScript letterScriptOf(std::string_view utf8);
+
 // The letter of the key at `scancode` on a US keyboard, upper case with Shift or Caps Lock
 // (not both); "" for a key that is not at a letter position. A layout that types no Latin
 // letters gives the menu's letters this way, as desktop programs do for their shortcuts.

@@ -8,19 +8,25 @@ namespace app {
 
 void KeyTextCollector::add(const SDL_Event& event) {
     if (event.type == SDL_TEXTINPUT) {
-        if (pressIsLetter_) {
-            settlePress();
-            return;
+        if (!pendingLetter_.empty()) {
+            const LetterScript script = letterScriptOf(event.text.text);
+            if (script != LetterScript::none) usLetterPositions_ = script == LetterScript::other;
+            if (usLetterPositions_) {
+                pendingPress_ = pendingLetter_;
+                settlePress();
+                return;
+            }
         }
         pendingPress_.clear();
+        pendingLetter_.clear();
         for (std::string& keyText : keyTextsForTypedText(event.text.text)) keyTexts_.push_back(std::move(keyText));
         return;
     }
     settlePress();
     if (event.type != SDL_KEYDOWN) return;
-    const std::string letter = usLetterPositions_ ? usLetterAt(event.key.keysym.scancode, event.key.keysym.mod) : "";
-    pressIsLetter_ = !letter.empty();
-    pendingPress_ = pressIsLetter_ ? letter : keyTextForKeyPress(event.key.keysym.sym);
+    pendingLetter_ = usLetterAt(event.key.keysym.scancode, event.key.keysym.mod);
+    pendingPress_ = usLetterPositions_ && !pendingLetter_.empty() ? pendingLetter_
+                                                                  : keyTextForKeyPress(event.key.keysym.sym);
 }
 
 std::vector<std::string> KeyTextCollector::take() {
@@ -29,7 +35,7 @@ std::vector<std::string> KeyTextCollector::take() {
 }
 
 void KeyTextCollector::settlePress() {
-    pressIsLetter_ = false;
+    pendingLetter_.clear();
     if (!pendingPress_.empty()) keyTexts_.push_back(std::exchange(pendingPress_, {}));
 }
 

@@ -5,7 +5,11 @@
 // both for one key); the typed text replaces the press's own key text. This is how a keypad
 // key gives its digit with num lock on and its arrow with num lock off, without trusting the
 // num lock state that SDL believes in, which can differ from the window system's.
-// A letter taken from the key's US position is the exception: it is kept, its typed text not.
+// A key at a letter position that types a letter of a non-Latin script gives the letter of its
+// US position instead (its typed text is dropped), as desktop programs do for their shortcuts.
+// That is decided per key from what it types, since the layout may switch at any moment (us,ru
+// with Alt+Shift) without SDL saying so; a key that types no letter (Greek ";" at Q) follows the
+// last letter key typed, or the layout's first group until one is.
 
 #include <SDL_events.h>
 
@@ -16,11 +20,13 @@ namespace app {
 
 class KeyTextCollector {
 public:
-    // With `usLetterPositions` (a layout that types no Latin letters) the keys at the letter
-    // positions give their US letters, and what they type is dropped.
+    // With `usLetterPositions` (the layout types no Latin letters), the keys at the letter
+    // positions give their US letters until a key types a Latin letter.
     explicit KeyTextCollector(bool usLetterPositions = false) : usLetterPositions_(usLetterPositions) {}
 
     void setUsLetterPositions(bool usLetterPositions) { usLetterPositions_ = usLetterPositions; }
+    // Whether the layout in effect, as the last letter typed shows it, types no Latin letters.
+    bool usLetterPositions() const { return usLetterPositions_; }
 
     void add(const SDL_Event& event);
     // The key texts of the events added so far, the last key press included; starts afresh.
@@ -31,7 +37,7 @@ private:
 
     std::vector<std::string> keyTexts_;
     std::string pendingPress_;  // the last press's key text, until the next event shows whether it typed
-    bool pressIsLetter_ = false;  // the pending press gives a US letter, which its typed text does not replace
+    std::string pendingLetter_;  // the US letter at the pending press's position, if it is at one
     bool usLetterPositions_;
 };
 

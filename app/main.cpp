@@ -33,18 +33,13 @@ void showIllegalCall(app::Window& window, display::Screen& screen, const display
 
 int runInWindow(app::Window& window, app::ScriptedKeys& script) {
     display::Screen screen;
-    // The keys arrive through a keyboard of their own, so that the window keeps each for F9.
+    // Every key goes through the window, which keeps each for F9.
     display::Keyboard keyboard{[&] {
-        display::Keyboard arrived;
-        if (script.feed(arrived))
-            window.takeEventsWhileScripted(screen);
+        display::Keyboard scripted;
+        if (script.feed(scripted))
+            window.handOnScripted(scripted.pollKey(), screen, keyboard);
         else
-            window.idle(screen, arrived);
-        while (arrived.hasKey()) {
-            std::string key = arrived.pollKey();
-            window.keyTaken(key);
-            keyboard.push(std::move(key));
-        }
+            window.idle(screen, keyboard);
     }};
     viewer::Viewer viewer{{}, screen, keyboard};
     try {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "imagefile/gif_file.h"
-#include "screenshot.h"
+#include "picture_files.h"
 #include "session_gif.h"
 
 namespace app {

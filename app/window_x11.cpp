@@ -1,13 +1,16 @@
 #include "window_x11.h"
 
 #include <SDL_syswm.h>
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include <array>
 #include <vector>
 
 #include "display/palette.h"
+#include "key_text.h"
 
 namespace app {
 
@@ -28,6 +31,8 @@ std::optional<X11Window> x11Window(SDL_Window* window) {
 Atom atom(Display* display, const char* name) { return XInternAtom(display, name, False); }
 
 }  // namespace
+
+bool isX11Window(SDL_Window* window) { return x11Window(window).has_value(); }
 
 bool hasWindowManager(SDL_Window* window) {
     const std::optional<X11Window> x = x11Window(window);
@@ -88,6 +93,28 @@ std::optional<bool> fullscreenKeyEvent(const SDL_Event& event) {
     if (x.type == KeyRelease) return false;
     if (enter && (x.xkey.state & Mod1Mask) == 0) return std::nullopt;
     return true;
+}
+
+std::optional<bool> pressTypesLatinLetters(const SDL_Event& event) {
+    if (event.type != SDL_SYSWMEVENT || event.syswm.msg->subsystem != SDL_SYSWM_X11) return std::nullopt;
+    XEvent x = event.syswm.msg->msg.x11.event;
+    if (x.type != KeyPress) return std::nullopt;
+    // The X key codes (evdev's, as every X server today uses) of the US letter positions a to z.
+    constexpr std::array<unsigned, 26> letterPositions{38, 56, 54, 40, 26, 41, 42, 43, 31, 44, 45, 46, 58,
+                                                       57, 32, 33, 24, 27, 39, 28, 30, 55, 25, 53, 29, 52};
+    const unsigned group = XkbGroupForCoreState(x.xkey.state);
+    std::array<SDL_Keycode, 26> keys;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        keys[i] = static_cast<SDL_Keycode>(
+            XkbKeycodeToKeysym(x.xkey.display, static_cast<KeyCode>(letterPositions[i]), static_cast<int>(group), 0));
+    return typesLatinLetters(keys);
+}
+
+bool isWindowDestroyed(const SDL_Event& event, SDL_Window* window) {
+    if (event.type != SDL_SYSWMEVENT || event.syswm.msg->subsystem != SDL_SYSWM_X11) return false;
+    const XEvent& x = event.syswm.msg->msg.x11.event;
+    const std::optional<X11Window> shown = x11Window(window);
+    return x.type == DestroyNotify && shown && x.xdestroywindow.window == shown->window;
 }
 
 }  // namespace app

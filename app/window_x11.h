@@ -1,7 +1,8 @@
 #pragma once
 // What the window asks of the X server beyond SDL: whether a window manager runs, the
-// compositor's bypass while fullscreen, the icon in all its sizes and the fullscreen keys as X
-// sends them. On other drivers each does nothing, or says what suits a desktop with a manager.
+// compositor's bypass while fullscreen, the icon in all its sizes, and X's own events of the
+// window's destruction and of the fullscreen keys. On other drivers each does nothing, or says
+// what suits a desktop with a manager.
 
 #include <SDL.h>
 
@@ -12,6 +13,9 @@
 #include "display/indexed_image.h"
 
 namespace app {
+
+// Whether SDL shows the window on an X server: the one check of it.
+bool isX11Window(SDL_Window* window);
 
 // False only on X11 with no window manager (a kiosk), where no one acts on fullscreen requests.
 bool hasWindowManager(SDL_Window* window);
@@ -28,5 +32,13 @@ void setIconProperty(SDL_Window* window, std::span<const int> sizes,
 // For X's own press (true) of F11 or of Enter with Alt, or release (false) of F11 or Enter: SDL takes a
 // release and a press at the same instant for auto-repeat, so two quick presses would be one.
 std::optional<bool> fullscreenKeyEvent(const SDL_Event& event);
+
+// For X's own key press, whether the keyboard group it was typed in (us or ru in a us,ru setup)
+// types Latin letters at the letter positions; nothing for other events.
+std::optional<bool> pressTypesLatinLetters(const SDL_Event& event);
+
+// Whether `event` is X's notice that `window` was destroyed; SDL passes X's events on only
+// after SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE).
+bool isWindowDestroyed(const SDL_Event& event, SDL_Window* window);
 
 }  // namespace app

@@ -1,6 +1,5 @@
 #include "x11_errors.h"
 
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 
@@ -28,23 +27,11 @@ int onError(Display*, XErrorEvent* error) {
     endWith(line);
 }
 
-bool x11Info(SDL_Window* window, SDL_SysWMinfo& info) {
-    SDL_VERSION(&info.version);
-    return SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11;
-}
-
 }  // namespace
 
 void handleX11Errors() {
     XSetIOErrorHandler(onConnectionLost);
     XSetErrorHandler(onError);
-}
-
-bool isWindowDestroyed(const SDL_Event& event, SDL_Window* window) {
-    if (event.type != SDL_SYSWMEVENT || event.syswm.msg->subsystem != SDL_SYSWM_X11) return false;
-    const XEvent& x = event.syswm.msg->msg.x11.event;
-    SDL_SysWMinfo info;
-    return x.type == DestroyNotify && x11Info(window, info) && x.xdestroywindow.window == info.info.x11.window;
 }
 
 }  // namespace app

@@ -17,7 +17,7 @@ endif()
 
 # The desktop entry and the AppStream metainfo share one reverse-DNS id, so software centres
 # match them; the icon keeps the program's own name.
-set(app_id org.calventirasto.calventirasto)
+set(app_id ${CALVENTIRASTO_APP_ID})
 install(FILES "${packaging_dir}/${app_id}.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 configure_file("${packaging_dir}/${app_id}.metainfo.xml.in" "${packaging_out}/${app_id}.metainfo.xml" @ONLY)
 install(FILES "${packaging_out}/${app_id}.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")

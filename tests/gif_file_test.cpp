@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,7 +20,7 @@
 #include "imagefile/gif_file.h"
 #include "display/indexed_image.h"
 #include "gif_decoder.h"
-#include "snapshot/script_run.h"
+#include "recorded_run.h"
 #include "display/window_image.h"
 
 namespace {
@@ -88,12 +89,11 @@ void expectShows(const Decoded& decoded, const std::vector<IndexedImage>& images
 template <typename ToImage>
 std::vector<IndexedImage> runImages(const std::vector<std::string>& keys, ToImage toImage) {
     std::vector<IndexedImage> images;
-    for (const snapshot::Capture& capture : snapshot::runScript(keys).captures)
-        images.push_back(toImage(capture.pixels));
+    for (const test::ScreenPixels& screen : test::shownScreens(keys).screens) images.push_back(toImage(screen));
     return images;
 }
 
-IndexedImage screenImage(const snapshot::ScreenPixels& screen) { return {640, 350, screen}; }
+IndexedImage screenImage(const test::ScreenPixels& screen) { return {640, 350, screen}; }
 
 IndexedImage image(int width, int height, Pixels pixels) { return {width, height, std::move(pixels)}; }
 
@@ -111,16 +111,16 @@ TEST(GifOfSession, EveryScreenOfATurnWithNamesEditorAndInformation) {
 
 TEST(GifOfSession, TheWindowsFullSize) {
     const std::vector<IndexedImage> images = runImages({"R", "N", "V", "<Left>", "<Enter>", "I", "x"},
-        [](const snapshot::ScreenPixels& screen) { return display::windowImage(screen, 1280, 960); });
+        [](const test::ScreenPixels& screen) { return display::windowImage(screen, 1280, 960); });
     ASSERT_EQ(images.front().width, 1280);
     ASSERT_EQ(images.front().height, 960);
     expectShows(decode(encode(images, imagefile::defaultGifDelay)), images, imagefile::defaultGifDelay);
 }
 
 TEST(GifOfSession, ALetterboxedWindowAndAScale) {
-    for (const auto& toImage : std::vector<IndexedImage (*)(const snapshot::ScreenPixels&)>{
-             [](const snapshot::ScreenPixels& screen) { return display::windowImage(screen, 333, 101); },
-             [](const snapshot::ScreenPixels& screen) { return display::scaledImage(screen, 1); }}) {
+    for (const auto& toImage : std::vector<IndexedImage (*)(const test::ScreenPixels&)>{
+             [](const test::ScreenPixels& screen) { return display::windowImage(screen, 333, 101); },
+             [](const test::ScreenPixels& screen) { return display::scaledImage(screen, 1); }}) {
         const std::vector<IndexedImage> images = runImages({"R", "N", "V", "<Down>", "<Enter>"}, toImage);
         expectShows(decode(encode(images, 3)), images, 3);
     }
@@ -128,7 +128,17 @@ TEST(GifOfSession, ALetterboxedWindowAndAScale) {
 
 // --- the file's shape ---
 
-TEST(GifFile, HeaderAndGlobalColourTableArePalette) {
+// The colours of the file's global table, 0xRRGGBB, as its header gives them.
+std::vector<std::uint32_t> globalTable(const std::vector<std::uint8_t>& gif) {
+    std::vector<std::uint32_t> table;
+    if ((gif[10] & 0x80) == 0)
+        return table;
+    for (std::size_t i = 0; i < std::size_t{2} << (gif[10] & 7); ++i)
+        table.push_back(std::uint32_t{gif[13 + 3 * i]} << 16 | std::uint32_t{gif[14 + 3 * i]} << 8 | gif[15 + 3 * i]);
+    return table;
+}
+
+TEST(GifFile, HeaderAndAGlobalTableOfEveryColourByDefault) {
     GifWriter writer(3, 2);
     writer.addFrame(Pixels{0, 1, 2, 13, 14, 15});
     const std::vector<std::uint8_t> gif = writer.finish();
@@ -137,10 +147,54 @@ TEST(GifFile, HeaderAndGlobalColourTableArePalette) {
     EXPECT_EQ(gif[6] | gif[7] << 8, 3);
     EXPECT_EQ(gif[8] | gif[9] << 8, 2);
     EXPECT_EQ(gif[10] & 0x87, 0x83);  // a global table of 2^(3+1) colours
-    for (std::size_t i = 0; i < display::palette.size(); ++i)
-        EXPECT_EQ(std::uint32_t{gif[13 + 3 * i]} << 16 | std::uint32_t{gif[14 + 3 * i]} << 8 | gif[15 + 3 * i],
-                  display::palette[i]) << "colour " << i;
+    std::vector<std::uint32_t> table = globalTable(gif), palette(display::palette.begin(), display::palette.end());
+    std::sort(table.begin(), table.end());
+    std::sort(palette.begin(), palette.end());
+    EXPECT_EQ(table, palette);
     EXPECT_EQ(gif.back(), ';');
+}
+
+// Told which colours the frames show, the table holds those alone, in as few entries as a
+// power of two allows; a frame that shows another colour all the same still shows it.
+TEST(GifFile, TheGlobalTableHoldsTheColoursShown) {
+    struct Case {
+        const char* name;
+        std::vector<int> shown;
+        std::size_t tableSize;
+    };
+    const std::vector<Case> cases{
+        {"black alone", {0}, 2},
+        {"two", {0, 12}, 2},
+        {"the view's four", {0, 9, 14, 15}, 4},
+        {"three of the rarer ones", {2, 5, 13}, 4},
+        {"five", {0, 1, 4, 14, 15}, 8},
+        {"nine", {0, 1, 2, 3, 4, 5, 6, 7, 8}, 16},
+        {"none", {}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        imagefile::GifColours shown;
+        for (const int colour : c.shown)
+            shown.set(static_cast<std::size_t>(colour));
+        // The first frame shows the colours told; the second one more, the third none of them.
+        Pixels first(16, 0), second, third(16, 0);
+        for (std::size_t i = 0; i < c.shown.size(); ++i)
+            first[i] = static_cast<std::uint8_t>(c.shown[i]);
+        second = first;
+        second[15] = 11;
+        for (std::size_t i = 0; i < third.size(); ++i)
+            third[i] = static_cast<std::uint8_t>(15 - i);
+        GifWriter writer(4, 4, shown);
+        for (const Pixels* frame : {&first, &second, &third})
+            writer.addFrame(*frame, 10);
+        const std::vector<std::uint8_t> gif = writer.finish();
+        const std::vector<std::uint32_t> table = globalTable(gif);
+        EXPECT_EQ(table.size(), c.tableSize);
+        for (const int colour : c.shown)
+            EXPECT_NE(std::find(table.begin(), table.end(), display::palette[static_cast<std::size_t>(colour)]),
+                      table.end()) << "colour " << colour;
+        expectShows(decode(gif), {image(4, 4, first), image(4, 4, second), image(4, 4, third)}, 10);
+    }
 }
 
 TEST(GifFile, OneFrameLoopsForEverWithTheDefaultDelay) {

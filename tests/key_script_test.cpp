@@ -99,6 +99,9 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"blanks_of_every_kind", "  <enter>\t<UP>\n< > ", {"\r", extended(72), "<", ">"}},
         ScriptCase{"crlf_line_ends", "R\r\nN\r\n<Up>\r\n<Enter>\r\nQ\r\n", {"R", "N", extended(72), "\r", "Q"}},
         ScriptCase{"lone_carriage_returns", "V\r<Left>\rq", {"V", extended(75), "q"}},
+        // The keys the editor turns by and ends with: 0 and the cursor keys' scan codes, and CR.
+        ScriptCase{"the_editors_keys", "<Up> <Down> <Left> <Right> <Enter>",
+                   {extended(72), extended(80), extended(75), extended(77), "\r"}},
         ScriptCase{"only_blanks", " \t\r\n", {}}, ScriptCase{"empty", "", {}},
         ScriptCase{"utf8_letters_as_the_keyboard_types_them", "\xc3\xa9 \xc3\xa0 \xc3\x87", {"\x82", "\x85", "\x80"}},
         ScriptCase{"angle_brackets_as_characters", "< >", {"<", ">"}}),
@@ -132,6 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadScript{"a_name_cut_short", "<Hom>", "<Hom>"},
                     BadScript{"utf8_character_the_code_page_lacks", "\xe2\x82\xac", "'\xe2\x82\xac'"},
                     BadScript{"two_utf8_letters", "\xc3\xa0\xc3\xa9", "'\xc3\xa0\xc3\xa9'"},
+                    BadScript{"lead_byte_as_continuation", "\xc3\xc3", "'\\xc3\\xc3'"},
+                    BadScript{"lead_byte_before_a_letter", "\xc3\xc3\xa9", "'\\xc3\xc3\xa9'"},
                     // Control bytes come back escaped, never raw to a terminal.
                     BadScript{"escape_sequence", "\x1b[2J", "'\\x1b[2J'"}, BadScript{"bell_in_brackets", "<\x07>", "<\\x07>"},
                     BadScript{"escape_after_digit", "<9\x1b>", "<9\\x1b>"},
@@ -146,6 +151,21 @@ TEST(KeyLabel, IsFileNameSafe) {
         {"\x1f", "31"},   {"", "none"}, {"ab", "97-98"}, {extended(84), "0-84"},
     };
     for (const auto& [keyText, label] : cases) EXPECT_EQ(keyLabel(keyText), label) << label;
+}
+
+// Every one-byte key text: the 62 letters and digits are their own label, every other byte its
+// code, but for the named keys (Enter, Esc, Tab, Backspace).
+TEST(KeyLabel, EveryLetterAndDigitIsItselfAndEveryOtherByteItsCode) {
+    const std::string ownLabel = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int code = 0; code < 256; ++code) {
+        const std::string keyText(1, static_cast<char>(code));
+        std::string expected = ownLabel.find(keyText) != std::string::npos ? keyText : std::to_string(code);
+        for (const NamedKey& key : namedKeys)
+            if (key.text == keyText) expected = key.name;
+        EXPECT_EQ(keyLabel(keyText), expected) << "byte " << code;
+    }
+    EXPECT_EQ(keyLabel("\r"), "Enter");
+    EXPECT_EQ(keyLabel("\x1b"), "Esc");
 }
 
 // A long word is shown cut, and never inside a character: a cut sequence would be escaped

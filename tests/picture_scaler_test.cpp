@@ -12,7 +12,7 @@
 
 #include "display/changed_area.h"
 #include "display/screen.h"
-#include "scripted_run.h"
+#include "recorded_run.h"
 
 namespace {
 
@@ -301,7 +301,7 @@ TEST(PictureScaler, ShrunkKeepsALonePixelWhereItsCentreFalls) {
 // The program's own screens in windows narrower or lower than the screen: every lit pixel (the
 // stars, the title's strokes, the menu's letters) lands on a lit picture pixel.
 TEST(PictureScaler, ShrunkLosesNoLitPixelOfTheProgramsScreens) {
-    const test::ScriptedRun run({"R", "R", "N", "I"});
+    const test::RecordedRun run({"R", "R", "N", "I"});
     const Size shrunk[] = {{462, 347}, {320, 240}, {160, 120}, {639, 479}, {200, 600}, {900, 300}, {64, 48}};
     for (std::size_t wait = 0; wait < run.waits.size(); ++wait) {
         const std::vector<std::uint8_t>& screen = run.screenAt(wait).pixels();

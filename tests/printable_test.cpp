@@ -34,6 +34,9 @@ TEST(Printable, EscapesWhatATerminalWouldObey) {
         {"\xed\x9f\xbf", "\xed\x9f\xbf"},                 // U+D7FF, just below them
         {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},    // beyond U+10FFFF
         {"\xff", "\\xff"},
+        {"\xc3\xc3\xa9", "\\xc3\xc3\xa9"},                // a lead byte where a continuation belongs
+        {"\xe2\x82\xc3\xa0", "\\xe2\\x82\xc3\xa0"},
+        {"\xf0\x9f\x98\xe2\x82\xac", "\\xf0\\x9f\\x98\xe2\x82\xac"},
         {"a\xe2\x80\xaegpj.exe", "a\\xe2\\x80\\xaegpj.exe"},  // right-to-left override
         {"\xe2\x81\xa6x\xe2\x81\xa9", "\\xe2\\x81\\xa6x\\xe2\\x81\\xa9"},  // isolate and its end
         {"\xe2\x80\x8f\xd8\x9c", "\\xe2\\x80\\x8f\\xd8\\x9c"},  // right-to-left and Arabic marks

@@ -1,5 +1,5 @@
 // F9's GIF of the session: replayed from the keys alone, decoded by Pillow, every screen equal
-// to the snapshot tool's screen of the same key wait at the picture's scale; long sessions keep
+// to the screen of the same key wait in a run of the same keys, at the picture's scale; long sessions keep
 // their last screens, and the record of keys stops at its bound.
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include "gif_decoder.h"
 #include "session/session_replay.h"
 #include "session_gif.h"
-#include "snapshot/script_run.h"
+#include "recorded_run.h"
 
 namespace {
 
@@ -36,16 +36,16 @@ bool shows(const test::DecodedFrame& frame, const display::IndexedImage& expecte
 
 // `keys` end at a key wait, as a session that goes on does.
 void expectTheSnapshotScreens(const Keys& keys, int scale, std::size_t firstScreen) {
-    const snapshot::ScriptRun expected = snapshot::runScript(keys);
-    ASSERT_EQ(expected.end, session::RunEnd::scriptRanOut);
+    const test::ShownScreens expected = test::shownScreens(keys);
+    ASSERT_EQ(expected.outcome.end, session::RunEnd::scriptRanOut);
     const test::Decoded gif = test::decode(app::sessionGif(keys, scale));
     EXPECT_EQ(gif.loop, "0");
     EXPECT_EQ(gif.width, 640 * scale);
     EXPECT_EQ(gif.height, 480 * scale);
     const auto screens = screensOf(gif);
-    ASSERT_EQ(screens.size(), expected.captures.size() - firstScreen);
+    ASSERT_EQ(screens.size(), expected.screens.size() - firstScreen);
     for (std::size_t i = 0; i < screens.size(); ++i)
-        EXPECT_TRUE(shows(*screens[i], display::scaledImage(expected.captures[firstScreen + i].pixels, scale)))
+        EXPECT_TRUE(shows(*screens[i], display::scaledImage(expected.screens[firstScreen + i], scale)))
             << "screen " << firstScreen + i;
 }
 
@@ -63,18 +63,18 @@ TEST(SessionGif, ALongSessionKeepsItsLastScreens) {
 
 TEST(SessionGif, ASessionWithNoKeyYetIsItsFirstScreen) { expectTheSnapshotScreens({}, 1, 0); }
 
-// The replay hands over the screens the snapshot tool captures, wherever the session stands.
+// The replay hands over the screens a run of the same keys shows, wherever the session stands.
 TEST(ReplayScreens, EndsOnTheScreenTheLastKeyLeftFromEveryScreen) {
     const std::string right{'\0', 77};
     const std::vector<Keys> sessions{
         {}, {"R"}, {"V"}, {"V", right}, {"I"}, {"I", "x"}, {"R", "Q"}, {"V", right, "\r", "N", "I", "x", "x"}};
     for (const Keys& keys : sessions) {
-        const snapshot::ScriptRun expected = snapshot::runScript(keys);
+        const test::ShownScreens expected = test::shownScreens(keys);
         std::vector<std::vector<std::uint8_t>> replayed;
         session::replayScreens(keys, 100, [&](const display::Screen& screen) { replayed.push_back(screen.pixels()); });
-        ASSERT_EQ(replayed.size(), expected.captures.size()) << keys.size();
+        ASSERT_EQ(replayed.size(), expected.screens.size()) << keys.size();
         for (std::size_t i = 0; i < replayed.size(); ++i)
-            EXPECT_TRUE(replayed[i] == expected.captures[i].pixels) << keys.size() << " keys, screen " << i;
+            EXPECT_TRUE(replayed[i] == expected.screens[i]) << keys.size() << " keys, screen " << i;
     }
 }
 

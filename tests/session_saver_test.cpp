@@ -1,7 +1,7 @@
 // F9 in the window (SDL's offscreen driver): the keys the program took are replayed into an
 // animated GIF on a thread of its own, saved into the pictures folder and said in the title as
 // F12 says its screenshot; the program never sees F9. Every screen, decoded by Pillow, is the
-// snapshot tool's screen of that key wait at F12's scale.
+// screen of that key wait in a run of the same keys, at F12's scale.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@
 #include "display/window_image.h"
 #include "gif_decoder.h"
 #include "session/session_replay.h"
-#include "snapshot/script_run.h"
+#include "recorded_run.h"
 #include "test_folder.h"
 #include "offscreen_window.h"
 #include "window.h"
@@ -48,13 +48,18 @@ protected:
         }
         return true;
     }
+    // Keys the program took, as a start-up script hands them on through the window.
+    void takeKeys(const Keys& keys) {
+        display::Keyboard program;
+        for (const std::string& key : keys) window_->handOnScripted(key, screen_, program);
+    }
 
     display::Screen screen_;
 };
 
 TEST_F(SessionGifKey, SavesEveryScreenOfTheSessionAtF12sScale) {
     const Keys keys{"R", "N", "V", std::string{'\0', 77}, "\r", "I"};
-    for (const std::string& key : keys) window_->keyTaken(key);
+    takeKeys(keys);
     pushPress(SDLK_F9);
     ASSERT_TRUE(waitForTitle("GIF della sessione salvata in ")) << title();
     EXPECT_FALSE(keyboard_.hasKey());
@@ -68,21 +73,57 @@ TEST_F(SessionGifKey, SavesEveryScreenOfTheSessionAtF12sScale) {
     std::ifstream in(files[0], std::ios::binary);
     const test::Decoded gif = test::decode({std::istreambuf_iterator<char>(in), {}});
     const int scale = std::max(1, SDL_GetWindowSurface(sdlWindow())->h / 480);
-    const snapshot::ScriptRun expected = snapshot::runScript(keys);
+    const test::ShownScreens expected = test::shownScreens(keys);
     std::size_t screen = 0;
     for (const test::DecodedFrame& frame : gif.frames)
         for (int i = 0; i < frame.durationMs / 200; ++i, ++screen) {
-            ASSERT_LT(screen, expected.captures.size());
-            const display::IndexedImage picture = display::scaledImage(expected.captures[screen].pixels, scale);
+            ASSERT_LT(screen, expected.screens.size());
+            const display::IndexedImage picture = display::scaledImage(expected.screens[screen], scale);
             ASSERT_EQ(frame.rgb.size(), picture.pixels.size());
             for (std::size_t p = 0; p < picture.pixels.size(); ++p)
                 ASSERT_EQ(frame.rgb[p], display::palette[picture.pixels[p]]) << "screen " << screen << " pixel " << p;
         }
-    EXPECT_EQ(screen, expected.captures.size());
+    EXPECT_EQ(screen, expected.screens.size());
+}
+
+// F9's frames are F12's picture: the largest whole scale of 640x480 that the window's picture
+// shows, so 960 rows and more make them twice the size or more.
+TEST_F(SessionGifKey, SavesAtTheLargestWholeScaleThatTheWindowsPictureShows) {
+    struct Case {
+        int w, h;
+        int scale;
+    };
+    const Case cases[] = {{1280, 960, 2}, {1279, 959, 1}, {2000, 960, 2}, {1280, 1500, 2}, {1300, 2000, 2},
+                          {1920, 1440, 3}, {1919, 1439, 2}, {700, 1300, 1}};
+    const Keys keys{"R", "N"};
+    takeKeys(keys);
+    const test::ShownScreens expected = test::shownScreens(keys);
+    for (const Case& c : cases) {
+        SDL_SetWindowSize(sdlWindow(), c.w, c.h);
+        for (int i = 0; i < 2; ++i) {
+            test::pushWakeUp();
+            window_->idle(screen_, keyboard_);
+        }
+        SDL_SetWindowTitle(sdlWindow(), "CALVENTIRASTO");
+        pushPress(SDLK_F9);
+        ASSERT_TRUE(waitForTitle("GIF della sessione salvata in ")) << title();
+        const std::vector<fs::path> files(fs::directory_iterator(pictures_), {});
+        ASSERT_EQ(files.size(), 1u);
+        std::ifstream in(files[0], std::ios::binary);
+        const test::Decoded gif = test::decode({std::istreambuf_iterator<char>(in), {}});
+        EXPECT_EQ(gif.width, 640 * c.scale) << c.w << "x" << c.h;
+        EXPECT_EQ(gif.height, 480 * c.scale) << c.w << "x" << c.h;
+        ASSERT_FALSE(gif.frames.empty());
+        const display::IndexedImage last = display::scaledImage(expected.screens.back(), c.scale);
+        ASSERT_EQ(gif.frames.back().rgb.size(), last.pixels.size()) << c.w << "x" << c.h;
+        for (std::size_t p = 0; p < last.pixels.size(); ++p)
+            ASSERT_EQ(gif.frames.back().rgb[p], display::palette[last.pixels[p]]) << c.w << "x" << c.h << " pixel " << p;
+        fs::remove(files[0]);
+    }
 }
 
 TEST_F(SessionGifKey, ASessionPastItsBoundIsRefusedInTheTitle) {
-    for (std::size_t i = 0; i <= session::maxSessionKeys; ++i) window_->keyTaken("R");
+    takeKeys(Keys(session::maxSessionKeys + 1, "R"));
     pushPress(SDLK_F9);
     ASSERT_TRUE(waitForTitle("impossibile salvare la GIF della sessione: più di 10000 tasti")) << title();
     EXPECT_FALSE(fs::exists(pictures_));
@@ -90,7 +131,7 @@ TEST_F(SessionGifKey, ASessionPastItsBoundIsRefusedInTheTitle) {
 
 TEST_F(SessionGifKey, AnUnwritablePicturesFolderIsSaidInTheTitle) {
     std::ofstream(folder_ / "pictures") << "a file, not a folder";
-    window_->keyTaken("R");
+    takeKeys({"R"});
     pushPress(SDLK_F9);
     ASSERT_TRUE(waitForTitle("impossibile salvare la GIF della sessione: ")) << title();
     EXPECT_NE(title().find("pictures"), std::string::npos) << title();

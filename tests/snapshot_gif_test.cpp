@@ -117,6 +117,20 @@ TEST(SnapshotGifOnlyView, KeepsTheViewsOwnWaitsAndTheirDelay) {
         EXPECT_TRUE(screens[i]->rgb == imagefile::readPng(expected[i]).pixels) << expected[i];
 }
 
+// The delays as a decoder reads them: rounded to hundredths, up to the longest a GIF holds.
+TEST(SnapshotGifDelay, EachScreenLastsTheRoundedDelay) {
+    const test::TestFolder scratch;
+    for (const auto& [delay, shownMs] : {std::pair<std::string, int>{"655350", 655350}, {"655349", 655350},
+                                         {"655344", 655340}, {"15", 20}, {"14", 10}, {"0", 0}}) {
+        const fs::path gifPath = scratch / ("delay-" + delay + ".gif");
+        const ToolRun run = runTool({"--keys", "R R N Q", "--only-view", "--delay", delay, "--gif", gifPath.string()});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const test::Decoded gif = test::decode(fileBytes(gifPath));
+        ASSERT_EQ(gif.frames.size(), 4u) << delay;  // the view changes at each of these keys
+        for (const test::DecodedFrame& frame : gif.frames) EXPECT_EQ(frame.durationMs, shownMs) << delay << " ms";
+    }
+}
+
 TEST(SnapshotGifOnly, WithoutOutOnlyTheGifIsWritten) {
     const test::TestFolder scratch;
     const ToolRun run = runTool({"--keys", "R Q", "--gif", (scratch / "a.gif").string(), "--last"});

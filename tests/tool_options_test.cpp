@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -70,6 +71,39 @@ TEST(ToolOptions, TheBoundsAreTaken) {
     EXPECT_EQ(options.window->height, 1);
     EXPECT_EQ(options.keyFile, "-");
     EXPECT_EQ(parseToolOptions({"--keys", "Q", "--out", "o", "--scale", "16"}).scale, 16);
+}
+
+// --delay is in milliseconds and a GIF counts hundredths: each value goes to the nearest, a
+// half up, and the help's largest value is the GIF's largest delay.
+TEST(ToolOptions, ADelayRoundsToTheNearestHundredthUpToTheHelpsLargest) {
+    const auto hundredths = [](const std::string& delay) {
+        return parseToolOptions({"--keys", "Q", "--gif", "a.gif", "--delay", delay}).gifDelay;
+    };
+    const std::pair<std::string, int> cases[] = {
+        {"0", 0},       {"1", 0},        {"4", 0},         {"5", 1},         {"9", 1},         {"10", 1},
+        {"14", 1},      {"15", 2},       {"144", 14},      {"145", 15},      {"149", 15},      {"150", 15},
+        {"194", 19},    {"195", 20},     {"200", 20},      {"204", 20},      {"205", 21},      {"9995", 1000},
+        {"655334", 65533}, {"655335", 65534}, {"655344", 65534}, {"655345", 65535}, {"655349", 65535},
+        {"655350", 65535}, {"0655350", 65535},
+    };
+    for (const auto& [delay, expected] : cases) EXPECT_EQ(hundredths(delay), expected) << delay << " ms";
+    EXPECT_EQ(parseToolOptions({"--keys", "Q", "--gif", "a.gif"}).gifDelay, 20) << "200 ms when not given";
+
+    // The help names the range, wrapped as it may be; its largest value is taken, the next one
+    // is not.
+    std::string help;
+    for (const char c : snapshot::usageText())
+        if (!(std::isspace(static_cast<unsigned char>(c)) && !help.empty() && help.back() == ' '))
+            help += std::isspace(static_cast<unsigned char>(c)) ? ' ' : c;
+    const std::string range = "da 0 a ";
+    const std::size_t at = help.find(range, help.find("--delay MS il tempo"));
+    ASSERT_NE(at, std::string::npos) << help;
+    const std::string largest = help.substr(at + range.size(), help.find_first_not_of("0123456789", at + range.size()) -
+                                                                   (at + range.size()));
+    EXPECT_EQ(largest, "655350");
+    EXPECT_EQ(hundredths(largest), 65535);
+    EXPECT_EQ(refusal({"--gif", "a.gif", "--delay", std::to_string(std::stoi(largest) + 1)}),
+              "--delay vuole un numero intero da 0 a 655350, non '655351'");
 }
 
 TEST(ToolOptions, WhatIsMissingIsSaid) {

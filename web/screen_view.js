@@ -5,13 +5,14 @@
 // screen's change reaches; a resize or a change of devicePixelRatio (zoom, another monitor)
 // draws it whole at the new size.
 
-const screenView = (() => {
-  const canvas = document.getElementById("screen");
+//   const view = startScreenView(canvas, room, hooks);  // hooks: the program's Module
+//   view.beforeFrame();  // at each frame the program shows, before it paints
+
+export function startScreenView(canvas, room, hooks) {
   const context = canvas.getContext("2d", { alpha: false });
-  const room = document.getElementById("display");
 
   // The program paints what changed of the picture it keeps in its memory.
-  Module.paintCanvas = (image, x, y, width, height) => context.putImageData(image, 0, 0, x, y, width, height);
+  hooks.paintCanvas = (image, x, y, width, height) => context.putImageData(image, 0, 0, x, y, width, height);
 
   // The largest device-pixel count along a side, at most `limit`, whose CSS length at `ratio`
   // engines lay out exactly: a whole number of CSS pixels that is a whole number of device
@@ -56,7 +57,7 @@ const screenView = (() => {
   function tellProgram() {
     if (programSize !== null || !programRuns) return;
     programSize = [canvas.width, canvas.height];
-    Module._showPictureAt(canvas.width, canvas.height);
+    hooks._showPictureAt(canvas.width, canvas.height);
   }
 
   new ResizeObserver(fit).observe(room);
@@ -65,8 +66,8 @@ const screenView = (() => {
   // pixels says so where an engine tells it, and a media query elsewhere.
   try {
     new ResizeObserver(fit).observe(canvas, { box: "device-pixel-content-box" });
-  } catch {
-    // an engine without it has the media query
+  } catch (error) {
+    console.info("Device-pixel sizes unobserved here, the media query stands in:", error.message);
   }
   function watchRatio() {
     matchMedia(`(resolution: ${devicePixelRatio}dppx)`).addEventListener(
@@ -81,7 +82,6 @@ const screenView = (() => {
   watchRatio();
 
   return {
-    canvas,
     // Called before each frame the program shows: the first tells it the canvas's size.
     beforeFrame() {
       programRuns = true;
@@ -89,4 +89,4 @@ const screenView = (() => {
       else fit(); // no observer has told the size yet
     },
   };
-})();
+}

@@ -1,18 +1,20 @@
 #include "imagefile/gif_file.h"
 
-#include <gif_lib.h>
-
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "display/palette.h"
 
 namespace imagefile {
 namespace {
+
+static_assert(display::palette.size() == 16, "the colour table and the codes are sized for 16 colours");
 
 struct Rect {
     int left = 0, top = 0, width = 0, height = 0;
@@ -52,64 +54,227 @@ Rect changedRect(const std::vector<std::uint8_t>& before, const std::vector<std:
     return {left, top, right - left + 1, bottom - top + 1};
 }
 
-int appendBytes(GifFileType* gif, const GifByteType* bytes, int count) {
-    auto& out = *static_cast<std::vector<std::uint8_t>*>(gif->UserData);
-    try {
-        out.insert(out.end(), bytes, bytes + count);
-    } catch (const std::bad_alloc&) {
-        return 0;  // giflib then reports a failed write
-    }
-    return count;
+void putLittle16(std::vector<std::uint8_t>& out, int value) {
+    out.push_back(static_cast<std::uint8_t>(value & 0xff));
+    out.push_back(static_cast<std::uint8_t>(value >> 8));
 }
+
+// The codes of one image, packed least significant bit first into sub-blocks of at most 255
+// bytes, each after its length, and the empty block that ends them.
+class CodePacker {
+public:
+    explicit CodePacker(std::vector<std::uint8_t>& out) : out_(out) {}
+
+    void put(unsigned code, int size) {
+        bits_ |= code << count_;
+        count_ += size;
+        for (; count_ >= 8; count_ -= 8, bits_ >>= 8)
+            byte(static_cast<std::uint8_t>(bits_));
+    }
+
+    void end() {
+        if (count_ > 0)
+            byte(static_cast<std::uint8_t>(bits_));
+        flushBlock();
+        out_.push_back(0);
+    }
+
+private:
+    void byte(std::uint8_t value) {
+        block_[blockSize_++] = value;
+        if (blockSize_ == block_.size())
+            flushBlock();
+    }
+    void flushBlock() {
+        if (blockSize_ == 0)
+            return;
+        out_.push_back(static_cast<std::uint8_t>(blockSize_));
+        out_.insert(out_.end(), block_.begin(), block_.begin() + static_cast<std::ptrdiff_t>(blockSize_));
+        blockSize_ = 0;
+    }
+
+    std::vector<std::uint8_t>& out_;
+    std::array<std::uint8_t, 255> block_{};
+    std::size_t blockSize_ = 0;
+    std::uint32_t bits_ = 0;
+    int count_ = 0;
+};
+
+constexpr int colours = 16;
+constexpr unsigned lastCode = 4095;  // codes are at most 12 bits
+
+// The order of the colours in the file's table, among those the frames show: the colours the
+// program draws most first (black, white, yellow and light blue make the view; the editor adds
+// red and blue, the information screen the greys), so that a frame of few colours is coded
+// with fewer bits.
+constexpr std::array<std::uint8_t, colours> colourPriority{0, 15, 14, 9, 4, 1, 7, 8, 2, 3, 5, 6, 10, 11, 12, 13};
+
+constexpr int minimumCodeSizeLimit = 4;  // the 16 colours' indices
+
+int codeSizeFor(unsigned count) {
+    int bits = 2;
+    while ((1u << bits) < count)
+        ++bits;
+    return bits;
+}
+
+// A frame's pixels for the LZW coder as colour table indices: each its own, and for a pixel the
+// frame leaves as the picture already shows it, the transparent index as a choice that shows
+// the same. An own index past the code size is no choice: such a pixel must be transparent.
+struct FramePixels {
+    const std::vector<std::uint8_t>& index;
+    int minimumCodeSize;
+    const std::vector<bool>* unchanged = nullptr;  // none: every pixel opaque
+    std::uint8_t transparent = 0;
+    // Which of the two a pixel that may be either starts a string with.
+    bool transparentFirst = true;
+};
+
+// The LZW image data: the minimum code size, then the codes. Where a pixel may be either of
+// two indices, a string goes on with whichever the table holds, and a new string begins with
+// the one that goes further (the transparent index on a tie: runs of it make long strings).
+class LzwCoder {
+public:
+    explicit LzwCoder(const FramePixels& frame)
+        : frame_(frame), values_(1u << frame.minimumCodeSize),
+          next_(static_cast<std::size_t>(lastCode + 1) * values_, 0) {}
+
+    std::vector<std::uint8_t> code() {
+        const unsigned clearCode = values_, endCode = values_ + 1;
+        std::vector<std::uint8_t> out;
+        out.reserve(frame_.index.size() / 2 + 64);
+        out.push_back(static_cast<std::uint8_t>(frame_.minimumCodeSize));
+        CodePacker packer(out);
+        int codeSize = frame_.minimumCodeSize + 1;
+        unsigned maxCode = endCode;
+        // No clear code first: every decoder starts an image with an empty table, as a clear
+        // would leave it.
+        const std::size_t size = frame_.index.size();
+        unsigned current = bestStart(0);
+        for (std::size_t at = 1; at < size; ++at) {
+            std::uint16_t* children = &next_[static_cast<std::size_t>(current) * values_];
+            unsigned found = children[preferred(at)];
+            if (found == 0)
+                if (const std::optional<unsigned> alternative = other(at))
+                    found = children[*alternative];
+            if (found != 0) {
+                current = found;
+                continue;
+            }
+            packer.put(current, codeSize);
+            const unsigned first = bestStart(at);
+            children[first] = static_cast<std::uint16_t>(++maxCode);
+            if (maxCode >= (1u << codeSize))
+                ++codeSize;
+            if (maxCode == lastCode) {
+                packer.put(clearCode, codeSize);
+                std::fill(next_.begin(), next_.end(), 0);
+                codeSize = frame_.minimumCodeSize + 1;
+                maxCode = endCode;
+            }
+            current = first;
+        }
+        packer.put(current, codeSize);
+        // A decoder counts a table entry for every code it reads, the last one too: the end code
+        // comes at the size that entry gives.
+        if (maxCode + 1 >= (1u << codeSize) && codeSize < 12)
+            ++codeSize;
+        packer.put(endCode, codeSize);
+        packer.end();
+        return out;
+    }
+
+private:
+    bool isFree(std::size_t at) const { return frame_.unchanged != nullptr && (*frame_.unchanged)[at]; }
+    // The index a pixel is taken as first, and the other one it may be (or none).
+    unsigned preferred(std::size_t at) const {
+        if (!isFree(at))
+            return frame_.index[at];
+        const bool ownToo = frame_.index[at] < values_;
+        return ownToo && !frame_.transparentFirst ? frame_.index[at] : frame_.transparent;
+    }
+    std::optional<unsigned> other(std::size_t at) const {
+        if (!isFree(at) || frame_.index[at] >= values_)
+            return std::nullopt;
+        return preferred(at) == frame_.transparent ? frame_.index[at] : frame_.transparent;
+    }
+
+    // How far the string the table holds from `at`, begun with index `first`, reaches.
+    std::size_t reach(std::size_t at, unsigned first) const {
+        unsigned code = first;
+        std::size_t i = at + 1;
+        for (; i < frame_.index.size(); ++i) {
+            const std::uint16_t* children = &next_[static_cast<std::size_t>(code) * values_];
+            unsigned found = children[preferred(i)];
+            if (found == 0)
+                if (const std::optional<unsigned> alternative = other(i))
+                    found = children[*alternative];
+            if (found == 0)
+                break;
+            code = found;
+        }
+        return i;
+    }
+
+    unsigned bestStart(std::size_t at) const {
+        const unsigned first = preferred(at);
+        const std::optional<unsigned> alternative = other(at);
+        if (alternative && reach(at, *alternative) > reach(at, first))
+            return *alternative;
+        return first;
+    }
+
+    const FramePixels& frame_;
+    unsigned values_;
+    // The string table as a tree: the code of string `code` followed by index c, 0 for none (no
+    // string's code is 0).
+    std::vector<std::uint16_t> next_;
+};
+
+std::vector<std::uint8_t> lzwImageData(const FramePixels& frame) { return LzwCoder(frame).code(); }
 
 }  // namespace
 
-// giflib's open file, writing into `bytes`.
-struct GifWriter::Encoder {
-    std::vector<std::uint8_t> bytes;
-    GifFileType* gif = nullptr;
-    int error = 0;  // giflib's last error code
+GifWriter::GifWriter(int width, int height, GifColours shown) : GifWriter(width, height, nullptr, shown) {}
 
-    ~Encoder() {
-        if (gif)
-            EGifCloseFile(gif, nullptr);
-    }
-};
-
-GifWriter::GifWriter(int width, int height) : width_(width), height_(height), encoder_(std::make_unique<Encoder>()) {
+GifWriter::GifWriter(int width, int height, GifSink sink, GifColours shown)
+    : width_(width), height_(height), sink_(std::move(sink)) {
     if (width < 1 || width > maxGifSide || height < 1 || height > maxGifSide)
         fail("le dimensioni non vanno da 1 a 65535");
-    if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > PTRDIFF_MAX / 2)
+    if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > PTRDIFF_MAX / 4)
         fail("memoria insufficiente");
-    Encoder& e = *encoder_;
-    e.gif = EGifOpen(&e.bytes, appendBytes, &e.error);
-    if (!e.gif)
-        fail("apertura non riuscita");
-
-    std::array<GifColorType, display::palette.size()> colours{};
-    for (std::size_t i = 0; i < colours.size(); ++i)
-        colours[i] = {static_cast<GifByteType>(display::palette[i] >> 16),
-                      static_cast<GifByteType>(display::palette[i] >> 8), static_cast<GifByteType>(display::palette[i])};
-    ColorMapObject* colourTable = GifMakeMapObject(static_cast<int>(colours.size()), colours.data());
-    if (!colourTable)
-        fail("memoria insufficiente");
-    EGifSetGifVersion(e.gif, true);
-    const int status = EGifPutScreenDesc(e.gif, width, height, 8, 0, colourTable);  // giflib keeps its own copy
-    GifFreeMapObject(colourTable);
-    if (status == GIF_ERROR)
-        fail("intestazione non scritta");
-
+    std::vector<std::uint8_t> head{'G', 'I', 'F', '8', '9', 'a'};
+    putLittle16(head, width);
+    putLittle16(head, height);
+    // The colours shown first, then the others for a frame that shows one all the same.
+    std::size_t placed = 0;
+    for (const bool wanted : {true, false})
+        for (const std::uint8_t colour : colourPriority)
+            if (shown.test(colour) == wanted) {
+                tableIndex_[colour] = static_cast<std::uint8_t>(placed);
+                tableOrder_[placed++] = colour;
+            }
+    const int bits = std::max(1, codeSizeFor(static_cast<unsigned>(shown.count())) - (shown.count() <= 2 ? 1 : 0));
+    globalTableSize_ = 1u << bits;
+    // A global table of 2^bits colours, eight bits of each, no background, square pixels.
+    head.insert(head.end(), {static_cast<std::uint8_t>(0xf0 | (bits - 1)), 0, 0});
+    putColourTable(head, globalTableSize_);
     // Loop for ever: the application extension browsers and viewers read, with count 0.
-    static constexpr GifByteType application[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
-    static constexpr GifByteType loopForEver[] = {1, 0, 0};
-    if (EGifPutExtensionLeader(e.gif, APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
-        EGifPutExtensionBlock(e.gif, sizeof application, application) == GIF_ERROR ||
-        EGifPutExtensionBlock(e.gif, sizeof loopForEver, loopForEver) == GIF_ERROR ||
-        EGifPutExtensionTrailer(e.gif) == GIF_ERROR)
-        fail("estensione del ciclo non scritta");
+    static constexpr std::uint8_t loopForEver[] = {0x21, 0xff, 11,  'N', 'E', 'T', 'S', 'C', 'A', 'P',
+                                                   'E',  '2',  '.', '0', 3,   1,   0,   0,   0};
+    head.insert(head.end(), std::begin(loopForEver), std::end(loopForEver));
+    put(head);
 }
 
 GifWriter::~GifWriter() = default;
+
+void GifWriter::putColourTable(std::vector<std::uint8_t>& out, unsigned size) const {
+    for (unsigned i = 0; i < size; ++i) {
+        const std::uint32_t rgb = display::palette[tableOrder_[i]];
+        out.insert(out.end(), {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                               static_cast<std::uint8_t>(rgb)});
+    }
+}
 
 void GifWriter::checkUsable() const {
     if (spent_)
@@ -118,11 +283,21 @@ void GifWriter::checkUsable() const {
 
 void GifWriter::fail(const char* what) {
     spent_ = true;
-    std::string message = std::string("impossibile creare la GIF: ") + what;
-    if (encoder_ && encoder_->gif && (encoder_->gif->Error == E_GIF_ERR_NOT_ENOUGH_MEM ||
-                                      encoder_->gif->Error == E_GIF_ERR_WRITE_FAILED))
-        message += " (memoria insufficiente)";
-    throw GifError(message);
+    throw GifError(std::string("impossibile creare la GIF: ") + what);
+}
+
+void GifWriter::put(std::span<const std::uint8_t> bytes) {
+    try {
+        if (sink_)
+            sink_(bytes);
+        else
+            bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+    } catch (const std::bad_alloc&) {
+        fail("memoria insufficiente");
+    } catch (...) {
+        spent_ = true;
+        throw;
+    }
 }
 
 void GifWriter::addFrame(std::span<const std::uint8_t> pixels, int delay) {
@@ -151,7 +326,9 @@ void GifWriter::addFrame(std::span<const std::uint8_t> pixels, int delay) {
 }
 
 // Writes the pending frame over what is shown: whole when it is the first, else the rectangle
-// that changed (one pixel when nothing did, as a frame cannot be empty).
+// that changed (one pixel when nothing did, as a frame cannot be empty), coded with every pixel
+// opaque and with the unchanged ones free to be transparent, at the fewest bits each allows,
+// whichever is smallest.
 void GifWriter::writePending() {
     Rect rect{0, 0, width_, height_};
     if (!shown_.empty()) {
@@ -159,24 +336,85 @@ void GifWriter::writePending() {
         if (rect.width == 0)
             rect = {0, 0, 1, 1};
     }
-    GifFileType* gif = encoder_->gif;
-    // Each frame stays as the base of the next one.
-    const GraphicsControlBlock control{DISPOSE_DO_NOT, false, pendingDelay_, NO_TRANSPARENT_COLOR};
-    GifByteType controlBytes[4];
-    const auto controlSize = static_cast<int>(EGifGCBToExtension(&control, controlBytes));
-    if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, controlSize, controlBytes) == GIF_ERROR ||
-        EGifPutImageDesc(gif, rect.left, rect.top, rect.width, rect.height, false, nullptr) == GIF_ERROR)
-        fail("immagine non scritta");
-    std::vector<GifPixelType> line(static_cast<std::size_t>(rect.width));  // giflib masks the line in place
-    for (int y = rect.top; y < rect.top + rect.height; ++y) {
-        const auto start = pending_.begin() + static_cast<std::ptrdiff_t>(y) * width_ + rect.left;
-        std::copy(start, start + rect.width, line.begin());
-        if (EGifPutLine(gif, line.data(), rect.width) == GIF_ERROR)
-            fail("immagine non scritta");
+    const std::size_t area = static_cast<std::size_t>(rect.width) * static_cast<std::size_t>(rect.height);
+    std::vector<std::uint8_t> index(area);
+    std::vector<bool> unchanged(shown_.empty() ? 0 : area);
+    std::array<bool, colours> used{}, usedByChanged{};
+    for (int y = 0; y < rect.height; ++y) {
+        const std::size_t from = static_cast<std::size_t>(rect.top + y) * static_cast<std::size_t>(width_) +
+                                 static_cast<std::size_t>(rect.left);
+        for (int x = 0; x < rect.width; ++x) {
+            const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(rect.width) +
+                                   static_cast<std::size_t>(x);
+            const std::uint8_t colour = pending_[from + static_cast<std::size_t>(x)];
+            index[at] = tableIndex_[colour];
+            used[index[at]] = true;
+            if (shown_.empty())
+                continue;
+            unchanged[at] = shown_[from + static_cast<std::size_t>(x)] == colour;
+            if (!unchanged[at])
+                usedByChanged[index[at]] = true;
+        }
     }
+    const auto indicesBelow = [](const std::array<bool, colours>& set) {
+        unsigned count = 0;
+        for (unsigned i = 0; i < colours; ++i)
+            if (set[i])
+                count = i + 1;
+        return count;
+    };
+    std::vector<std::uint8_t> data;
+    // A frame that shows a colour past the global table brings the whole table with it.
+    const unsigned tableSize = indicesBelow(used) > globalTableSize_ ? colours : globalTableSize_;
+    data = lzwImageData({index, codeSizeFor(indicesBelow(used))});
+    // The smaller of the two ways of choosing between a pixel's two indices.
+    const auto smallest = [](FramePixels pixels) {
+        std::vector<std::uint8_t> transparentFirst = lzwImageData(pixels);
+        pixels.transparentFirst = false;
+        std::vector<std::uint8_t> ownFirst = lzwImageData(pixels);
+        return ownFirst.size() < transparentFirst.size() ? ownFirst : transparentFirst;
+    };
+    std::optional<std::uint8_t> transparent;
+    if (!shown_.empty()) {
+        // The transparent index must be one no changed pixel shows, within the code size.
+        const int least = codeSizeFor(indicesBelow(usedByChanged));
+        for (int size = least, tried = 0; size <= minimumCodeSizeLimit && tried < 2; ++size) {
+            std::optional<std::uint8_t> free;
+            for (unsigned i = 0; i < (1u << size) && i < tableSize && !free; ++i)
+                if (!usedByChanged[i])
+                    free = static_cast<std::uint8_t>(i);
+            if (!free)
+                continue;
+            ++tried;
+            std::vector<std::uint8_t> candidate = smallest({index, size, &unchanged, *free});
+            if (candidate.size() < data.size()) {
+                data.swap(candidate);
+                transparent = free;
+            }
+        }
+    }
+
+    std::vector<std::uint8_t> frame;
+    frame.reserve(18);
+    // Each frame stays as the base of the next one (disposal 1).
+    frame.insert(frame.end(), {0x21, 0xf9, 4, static_cast<std::uint8_t>(1 << 2 | (transparent ? 1 : 0))});
+    putLittle16(frame, pendingDelay_);
+    frame.insert(frame.end(), {transparent.value_or(0), 0, 0x2c});
+    putLittle16(frame, rect.left);
+    putLittle16(frame, rect.top);
+    putLittle16(frame, rect.width);
+    putLittle16(frame, rect.height);
+    if (tableSize == globalTableSize_) {
+        frame.push_back(0);  // no colour table of its own, not interlaced
+    } else {
+        frame.push_back(0x80 | 3);  // its own table of 2^(3+1) colours, not interlaced
+        putColourTable(frame, tableSize);
+    }
+    put(frame);
+    put(data);
 }
 
-std::vector<std::uint8_t> GifWriter::finish() {
+void GifWriter::close() {
     checkUsable();
     if (!hasPending_)
         fail("nessuna immagine");
@@ -185,14 +423,14 @@ std::vector<std::uint8_t> GifWriter::finish() {
     } catch (const std::bad_alloc&) {
         fail("memoria insufficiente");
     }
+    static constexpr std::uint8_t trailer[] = {';'};
+    put(trailer);
     spent_ = true;
-    Encoder& e = *encoder_;
-    const std::size_t before = e.bytes.size();
-    const int status = EGifCloseFile(e.gif, &e.error);  // writes the trailer and frees giflib's state
-    e.gif = nullptr;
-    if (status == GIF_ERROR || e.bytes.size() != before + 1 || e.bytes.back() != ';')
-        throw GifError("impossibile creare la GIF: chiusura non riuscita");
-    return std::move(e.bytes);
+}
+
+std::vector<std::uint8_t> GifWriter::finish() {
+    close();
+    return std::move(bytes_);
 }
 
 }  // namespace imagefile

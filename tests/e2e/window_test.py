@@ -20,6 +20,8 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from summary import summary_line, summary_status  # noqa: E402  (tests/summary.py)
 from Xlib import X, XK, display as xdisplay, protocol
 from Xlib.ext import xtest
 
@@ -479,14 +481,14 @@ def check_wake_ups(session, figures):
 
 
 def check_fullscreen_keys(session):
-    """F11 and Alt+Enter go fullscreen and back; the program sees neither."""
+    """F11 and either Alt with either Enter go fullscreen and back; the program sees none of them."""
     script = "V <Up>"
     process, window, _ = session.start_viewer()
     session.type_keys(window, script)
     wait_for(lambda: session.capture(window) == session.snapshot(script), 5, "the editor")
     windowed = session.geometry(window)
     whole = session.snapshot(script, "--window", "%dx%d" % SCREEN_SIZE)
-    for key in ("F11", "alt+Return"):
+    for key in ("F11", "alt+Return", "alt+KP_Enter", "Alt_R+Return", "Alt_R+KP_Enter"):
         session.type_keys(window, key, focused=True)
         wait_for(lambda: session.is_fullscreen(window) and session.geometry(window) == SCREEN_SIZE, 5,
                  "fullscreen after " + key)
@@ -497,6 +499,18 @@ def check_fullscreen_keys(session):
     # Enter would have left the editor: its screen must still be there, and take keys.
     session.type_keys(window, "<Up>", focused=True)
     wait_for(lambda: session.capture(window) == session.snapshot(script + " <Up>"), 5, "the editor unchanged")
+    session.close_window(window)
+    wait_exit(process, 5)
+
+
+def check_keypad_keys(session):
+    """The keypad's arrows and Enter, num lock off, are the main ones: the editor turns and is left
+    by them, and the menu takes the key after."""
+    typed = "V KP_Up KP_Up KP_Left KP_Right KP_Right KP_Down KP_Enter R"
+    expected = session.snapshot("V <Up> <Up> <Left> <Right> <Right> <Down> <Enter> R")
+    process, window, _ = session.start_viewer()
+    session.type_keys(window, typed)
+    wait_for(lambda: session.capture(window) == expected, 5, "the screen after the keypad's keys")
     session.close_window(window)
     wait_exit(process, 5)
 
@@ -517,9 +531,23 @@ def check_minimum_size(session):
 ICON_SIZES = [16, 32, 48, 64, 128, 256]
 
 
+def desktop_entry_id():
+    """The desktop entry's id (its file name), and the StartupWMClass it gives."""
+    folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging")
+    name = next(f for f in os.listdir(folder) if f.endswith(".desktop"))
+    with open(os.path.join(folder, name), encoding="utf-8") as f:
+        wm_class = next((line.split("=", 1)[1].strip() for line in f if line.startswith("StartupWMClass=")), None)
+    return name[:-len(".desktop")], wm_class
+
+
 def check_icon(session, icons):
-    """_NET_WM_ICON holds every installed size of the generated icon, pixel for pixel."""
+    """_NET_WM_ICON holds every installed size of the generated icon, pixel for pixel; WM_CLASS is
+    the desktop entry's id, which the entry names as its StartupWMClass."""
     process, window, _ = session.start_viewer()
+    entry, startup_class = desktop_entry_id()
+    wm_class = session.x.create_resource_object("window", int(window)).get_wm_class()
+    if wm_class != (entry, entry) or startup_class != entry:
+        raise Failure("WM_CLASS %s, StartupWMClass %s, the entry's id %s" % (wm_class, startup_class, entry))
     # Every size follows the first frame.
     total = sum(2 + size * size for size in ICON_SIZES)
     icon = wait_for(lambda: (lambda p: p if p is not None and len(p.value) == total else None)(
@@ -677,6 +705,63 @@ def press_keycodes(session, keycodes):
         xtest.fake_input(session.x, X.KeyPress, code)
         xtest.fake_input(session.x, X.KeyRelease, code)
         session.x.sync()
+
+
+def keyboard_group(session):
+    """The X server's keyboard group in effect (0 for the first layout of us,ru), through Xlib's XKB."""
+    import ctypes
+    xlib = ctypes.CDLL("libX11.so.6")
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XkbGetState.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_void_p]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    connection = xlib.XOpenDisplay(session.env["DISPLAY"].encode())
+    state = (ctypes.c_ubyte * 64)()  # XkbStateRec, whose first member is the group
+    try:
+        xlib.XkbGetState(connection, 0x100, state)  # XkbUseCoreKbd
+        return state[0]
+    finally:
+        xlib.XCloseDisplay(connection)
+
+
+def switch_group(session, group, layouts):
+    """Alt+Shift, as a user switches layouts, until the X server reports `group`."""
+    for code, kind in ((64, X.KeyPress), (50, X.KeyPress), (50, X.KeyRelease), (64, X.KeyRelease)):
+        xtest.fake_input(session.x, kind, code)
+    session.x.sync()
+    wait_for(lambda: keyboard_group(session) == group, 5, "%s: group %d" % (layouts, group))
+
+
+# Two layouts switched with Alt+Shift while the viewer runs (SDL keeps the first group's key
+# symbols and says nothing), the key positions then pressed, and the key script they amount to;
+# then the key at Q must quit: on Greek and Hebrew it types ";" and "/", and is the first key.
+SWITCHED_LAYOUT_CASES = [
+    ("us,ru", [27, 57], "R N"),
+    ("us,gr", [], ""),
+    ("us,il", [], ""),
+    ("ru,us", [27, 57], "R N"),
+]
+
+
+def check_switched_layouts(session):
+    try:
+        for layouts, keycodes, script in SWITCHED_LAYOUT_CASES:
+            session.run("setxkbmap", "-layout", layouts, "-option", "", "-option", "grp:alt_shift_toggle")
+            if keyboard_group(session) != 0:  # the group locked by the case before
+                switch_group(session, 0, layouts)
+            process, window, _ = session.start_viewer()
+            session.run("xdotool", "windowfocus", "--sync", window)
+            switch_group(session, 1, layouts)
+            if keycodes:
+                press_keycodes(session, keycodes)
+                expected = session.snapshot(script)
+                wait_for(lambda: session.capture(window) == expected, 5, "%s: the screen of %r" % (layouts, script))
+            press_keycodes(session, [24])
+            status = wait_exit(process, 3)
+            if status != 0:
+                raise Failure("%s: Q gave status %s: %s" % (layouts, status, error_output(process)))
+    finally:
+        session.run("setxkbmap", "-layout", "us", "-option", "")
 
 
 def check_layouts(session):
@@ -986,6 +1071,27 @@ def check_wayland_without_presenting(session):
         raise Failure("status %s, stderr %r" % (status, lines))
 
 
+def check_wayland_compositor_lost(viewer, snapshot_tool, work):
+    """The compositor killed under the viewer: one line and status 1, as for a lost X server, not
+    the quiet 0 of a close."""
+    session = WestonSession(viewer, snapshot_tool, work)
+    try:
+        process = session.launch(["--fullscreen"])
+        expected = session.snapshot("", WESTON_OUTPUT)
+        wait_for(lambda: session.shows(expected), 20, "the first frame")
+        session.weston.kill()
+        session.weston.wait()
+        status = wait_exit(process, 5)
+        lines = error_output(process).splitlines()
+        if status != 1 or lines != ["calventirasto: connessione al server grafico perduta"]:
+            raise Failure("status %s, stderr %r" % (status, lines))
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+        session.close()
+
+
 def frame_rect(session, window):
     """The window's frame as the window manager put it: its top level below the root."""
     w = session.x.create_resource_object("window", int(window))
@@ -1000,7 +1106,7 @@ def frame_rect(session, window):
 
 
 # Screens, and the window's inside expected on them under openbox.
-START_SIZE_CASES = [((1024, 768), None), ((1366, 768), None), ((3840, 2160), (1920, 1440)), ((1600, 1200), (1280, 960))]
+START_SIZE_CASES = [((640, 480), None), ((800, 600), None), ((1024, 768), None), ((1366, 768), None), ((3840, 2160), (1920, 1440)), ((1600, 1200), (1280, 960))]
 
 
 def check_start_sizes(viewer, snapshot_tool, work):
@@ -1016,6 +1122,10 @@ def check_start_sizes(viewer, snapshot_tool, work):
                 raise Failure("on %dx%d the frame is %dx%d at %d,%d" % (screen + (w, h, x, y)))
             if inside and size != inside or abs(3 * size[0] - 4 * size[1]) > 4:
                 raise Failure("on %dx%d the window is %dx%d" % (screen + size))
+            # Below 640x480 on a small screen: still the whole picture, at the size it has.
+            expected = session.snapshot("", "--window", "%dx%d" % size)
+            wait_for(lambda: session.capture_whole(window)[2] == expected, 10,
+                     "on %dx%d the snapshot tool's %dx%d picture" % (screen + size))
             session.close_window(window)
             wait_exit(process, 5)
         finally:
@@ -1044,6 +1154,9 @@ def main():
             ("a lost X server: one line and a failure status within 3 s", lambda: check_lost_x_server(session)),
             ("no display: one line and status 1", lambda: check_no_display(session)),
             ("letters by position on non-Latin layouts, as typed on Latin ones", lambda: check_layouts(session)),
+            ("the keypad's arrows and Enter act as the main ones", lambda: check_keypad_keys(session)),
+            ("two layouts switched with Alt+Shift: R, N and Q by position on the second",
+             lambda: check_switched_layouts(session)),
             ("no window manager: --fullscreen and F11 cover the screen", lambda: check_kiosk_fullscreen(session)),
             ("the screen saver starts while the viewer waits", lambda: check_screen_saver(session)),
             ("idle cost and start-up", lambda: measure_idle(session, figures)),
@@ -1056,12 +1169,13 @@ def main():
         managed = Session(viewer, snapshot_tool, work, window_manager=True)
         try:
             more = run_checks([
-                ("openbox: F11 and Alt+Enter toggle fullscreen, unseen by the program",
+                ("openbox: F11 and Alt+Enter, either Alt with either Enter, toggle fullscreen, unseen by the program",
                  lambda: check_fullscreen_keys(managed)),
                 ("openbox: never smaller than 640x480", lambda: check_minimum_size(managed)),
                 ("openbox: maximized after F11 F11, quick pairs of F11 undone, bypass only fullscreen",
                  lambda: check_fullscreen_round_trips(managed)),
-                ("openbox: the window's icon is the generated one in every size", lambda: check_icon(managed, icons)),
+                ("openbox: the window's icon is the generated one in every size, its class the entry's id",
+                 lambda: check_icon(managed, icons)),
                 ("openbox: F12 saves the snapshot tool's picture", lambda: check_screenshot_key(managed)),
                 ("openbox: minimised and restored, the window shows its screen again",
                  lambda: check_minimised(managed)),
@@ -1090,12 +1204,15 @@ def main():
         finally:
             wayland.close()
         passed, failed = passed + more[0], failed + more[1]
+        passed, failed = [a + b for a, b in zip((passed, failed), run_checks([
+            ("wayland: the compositor gone is one line and status 1",
+             lambda: check_wayland_compositor_lost(viewer, snapshot_tool, work))]))]
     finally:
         shutil.rmtree(work, ignore_errors=True)
     for name, value in figures.items():
         print("  %s: %s" % (name, value))
-    print("window: %d passed, %d failed" % (passed, failed))
-    return 1 if failed else 0
+    print(summary_line("window", passed, failed))
+    return summary_status(failed)
 
 
 if __name__ == "__main__":

@@ -155,7 +155,7 @@ test("every request gets a status: a NUL in the path, a FIFO, a link that loops,
       assert.equal(await rawStatus(url, "/%00"), "HTTP/1.1 400 Null byte in the path");
       assert.equal(await rawStatus(url, "/index.html%00.js"), "HTTP/1.1 400 Null byte in the path");
       assert.equal(await rawStatus(url, "/fifo.js"), "HTTP/1.1 404 Not Found");
-      assert.match(await rawStatus(url, "/loop.js"), /^HTTP\/1\.1 5\d\d /);
+      assert.equal(await rawStatus(url, "/loop.js"), "HTTP/1.1 404 Not Found");
       assert.match(await rawStatus(url, "/%ff%fe.js"), /^HTTP\/1\.1 404 /);
       assert.equal(await rawStatus(url, "/"), "HTTP/1.1 200 OK", "the server still answers");
     },

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "display/cp437.h"
@@ -59,7 +60,10 @@ INSTANTIATE_TEST_SUITE_P(
         TypedCase{"\xC3", {}}, TypedCase{"\xC3q", {"q"}}, TypedCase{"\x80q", {"q"}},
         TypedCase{"\xC0\x81", {}},                     // overlong encoding of a control character
         TypedCase{"\xE0\x81\x81", {}},                 // overlong encoding of "A"
-        TypedCase{"\xED\xA0\x80", {}}, TypedCase{"", {}}),
+        TypedCase{"\xED\xA0\x80", {}}, TypedCase{"", {}},
+        // A lead byte where a continuation belongs breaks only the sequence before it.
+        TypedCase{"\xC3\xC3\xA9", {byte(130)}}, TypedCase{"\xE2\x82\xC3\xA0", {byte(133)}},
+        TypedCase{"\xF0\x9F\x98\xC3\xA8q", {byte(138), "q"}}, TypedCase{"\xE2\xC3\xB9", {byte(151)}}),
     [](const testing::TestParamInfo<TypedCase>& test) { return test::byteIdentifier(test.param.utf8); });
 
 struct PressCase {
@@ -245,6 +249,66 @@ TEST(WindowEventsOnANonLatinLayout, GiveUsLettersAndDropWhatTheLetterKeysType) {
     latin.add(pressedAt(SDL_SCANCODE_A, SDLK_q));
     latin.add(typed("q"));
     EXPECT_EQ(latin.take(), (Texts{"'", "q"}));
+}
+
+// A layout switched at any moment (us,ru with Alt+Shift), which SDL does not say: each key at a
+// letter position is judged by what it types, and a key that types no letter by the last one that did.
+struct SwitchCase {
+    const char* what;
+    bool startsNonLatin;  // the layout's first group, as SDL sees it
+    std::vector<std::pair<SDL_Scancode, const char*>> keys;  // a letter position and what it types there
+    Texts expected;
+    bool endsNonLatin;
+};
+
+class SwitchedLayout : public testing::TestWithParam<SwitchCase> {};
+
+TEST_P(SwitchedLayout, DecidesPerKeyFromWhatItTypes) {
+    app::KeyTextCollector collector(GetParam().startsNonLatin);
+    for (const auto& [position, typedText] : GetParam().keys) {
+        collector.add(pressedAt(position, SDLK_q));  // SDL's key symbol stays the first group's
+        collector.add(typed(typedText));
+    }
+    EXPECT_EQ(collector.take(), GetParam().expected) << GetParam().what;
+    EXPECT_EQ(collector.usLetterPositions(), GetParam().endsNonLatin) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SwitchedLayout,
+    testing::Values(
+        SwitchCase{"us then ru: R N Q", false,
+                   {{SDL_SCANCODE_R, "\u043A"}, {SDL_SCANCODE_N, "\u0442"}, {SDL_SCANCODE_Q, "\u0439"}},
+                   {"r", "n", "q"}, true},
+        SwitchCase{"us then he: a letter, then the slash at Q", false,
+                   {{SDL_SCANCODE_R, "\u05E8"}, {SDL_SCANCODE_Q, "/"}}, {"r", "q"}, true},
+        SwitchCase{"us then gr: the semicolon at Q as the first key follows the first group", false,
+                   {{SDL_SCANCODE_Q, ";"}}, {";"}, false},
+        SwitchCase{"ru then us: letters typed", true, {{SDL_SCANCODE_R, "r"}, {SDL_SCANCODE_Q, "q"}}, {"r", "q"}, false},
+        SwitchCase{"ru then dvorak: a letter, then the apostrophe at Q", true,
+                   {{SDL_SCANCODE_O, "r"}, {SDL_SCANCODE_Q, "'"}}, {"r", "'"}, false},
+        SwitchCase{"us to ru and back", false,
+                   {{SDL_SCANCODE_N, "\u0442"}, {SDL_SCANCODE_W, "\u0446"}, {SDL_SCANCODE_W, "w"},
+                    {SDL_SCANCODE_Q, "q"}},
+                   {"n", "w", "w", "q"}, false},
+        SwitchCase{"Latin letters beyond ASCII stay typed", false,
+                   {{SDL_SCANCODE_E, "\u00E9"}, {SDL_SCANCODE_Q, "\u0105"}}, {byte(130)}, false},
+        SwitchCase{"ru then Polish: a Latin letter outside the code page still says Latin", true,
+                   {{SDL_SCANCODE_A, "\u0105"}, {SDL_SCANCODE_Q, "q"}}, {"q"}, false},
+        SwitchCase{"a digit at a letter position keeps the layout as it was", true,
+                   {{SDL_SCANCODE_Q, "1"}, {SDL_SCANCODE_R, "\u043A"}}, {"q", "r"}, true}),
+    [](const testing::TestParamInfo<SwitchCase>& test) { return test::identifier(test.param.what); });
+
+TEST(LetterScript, TellsLatinLettersFromOtherScriptsAndFromNonLetters) {
+    using app::LetterScript;
+    const std::vector<std::pair<const char*, LetterScript>> cases{
+        {"a", LetterScript::latin},  {"Z", LetterScript::latin},  {"\u00E0", LetterScript::latin},
+        {"\u0131", LetterScript::latin},  {"\u1E9E", LetterScript::latin}, {"\u0439", LetterScript::other},
+        {"\u03C1", LetterScript::other},  {"\u05E9", LetterScript::other}, {"\u0634", LetterScript::other},
+        {"\u3042", LetterScript::other},  {";", LetterScript::none},      {"'", LetterScript::none},
+        {"1", LetterScript::none},  {"\u00D7", LetterScript::none}, {"\u00A7", LetterScript::none},
+        {"\u20AC", LetterScript::none}, {"\u2019", LetterScript::none}, {"", LetterScript::none},
+        {"\xC3", LetterScript::none}};
+    for (const auto& [utf8, expected] : cases) EXPECT_EQ(app::letterScriptOf(utf8), expected) << utf8;
 }
 
 // Every byte from 128 to 255 is reached by exactly one character, so the table has no gap
