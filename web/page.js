@@ -322,3 +322,5 @@ export const viewScript = () => (progress.state === "running" ? shownViewScript 
 // The screen as last shown: its colour indices, width and height, and the palette's colours
 // (0xRRGGBB); null before the first frame.
 export const shownScreen = () => (shownIndices === null ? null : { ...shownIndices, colours: paletteColours });
+// The tests read the 640x350 screen from here, not from the canvas, which shows it scaled.
+Object.defineProperty(progress, "screen", { value: shownScreen, enumerable: false });

@@ -55,13 +55,16 @@ async function canvasPicture(tab) {
 
 // The 640x350 screen the program shows, from the program's side, as RGBA.
 async function programScreen(tab) {
-  const base64 = await tab.evaluate(() => {
-    const screen = webPage.screen();
+  const { width, height, base64 } = await tab.evaluate(() => {
+    const { indices, width, height, colours } = window.calventirasto.screen();
     let bytes = "";
-    for (const c of screen) bytes += String.fromCharCode(c >> 16, (c >> 8) & 0xff, c & 0xff, 0xff);
-    return btoa(bytes);
+    for (const index of indices) {
+      const c = colours[index];
+      bytes += String.fromCharCode(c >> 16, (c >> 8) & 0xff, c & 0xff, 0xff);
+    }
+    return { width, height, base64: btoa(bytes) };
   });
-  return { width: 640, height: 350, rgba: Buffer.from(base64, "base64") };
+  return { width, height, rgba: Buffer.from(base64, "base64") };
 }
 
 // Files the page hands the browser to download, kept in the page instead: their names and bytes.
