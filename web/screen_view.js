@@ -14,15 +14,19 @@ export function startScreenView(canvas, room, hooks) {
   // The program paints what changed of the picture it keeps in its memory.
   hooks.paintCanvas = (image, x, y, width, height) => context.putImageData(image, 0, 0, x, y, width, height);
 
-  // The largest device-pixel count along a side, at most `limit`, whose CSS length at `ratio`
-  // engines lay out exactly: a whole number of CSS pixels that is a whole number of device
-  // pixels too, when one is near; else the count itself.
-  function exactSpan(limit, ratio) {
-    for (let span = limit; span > Math.max(0, limit - 64); --span) {
-      const css = Math.round(span / ratio);
-      if (Math.abs(css * ratio - span) < 1e-3) return span;
+  // Whether `span` device pixels are a length engines lay out exactly at `ratio`: a whole number
+  // of CSS pixels that is a whole number of device pixels too.
+  const exact = (span, ratio) => Math.abs(Math.round(span / ratio) * ratio - span) < 1e-3;
+
+  // The largest 4:3 size in device pixels (the height rounded) within across x down whose sides
+  // are both exact, looked for a little below the largest; else the largest.
+  function pictureSize(across, down, ratio) {
+    const widest = Math.min(across, Math.floor((down * 4) / 3));
+    for (let width = widest; width > Math.max(0, widest - 96); --width) {
+      const height = Math.min(down, Math.round((width * 3) / 4));
+      if (exact(width, ratio) && exact(height, ratio)) return [width, height];
     }
-    return limit;
+    return [widest, Math.min(down, Math.round((widest * 3) / 4))];
   }
 
   let fitted = false;
@@ -37,8 +41,7 @@ export function startScreenView(canvas, room, hooks) {
     const roomBox = room.getBoundingClientRect();
     const across = Math.max(1, Math.floor((roomBox.width - padding) * ratio + 1e-6));
     const down = Math.max(1, Math.floor((roomBox.height - padding) * ratio + 1e-6));
-    const width = exactSpan(Math.min(across, Math.floor((down * 4) / 3)), ratio);
-    const height = exactSpan(Math.min(down, Math.round((width * 3) / 4)), ratio);
+    const [width, height] = pictureSize(across, down, ratio);
     canvas.style.width = `${width / ratio}px`;
     canvas.style.height = `${height / ratio}px`;
     // On whole device pixels in place too: the box's fraction of a device pixel taken back, by

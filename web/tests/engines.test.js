@@ -14,6 +14,7 @@ const { engineNames, framingPage, launchEngine } = require("./support/engines");
 const { canvasPicture, deliver, keepDownloads, nextDownload, pressAll, programScreen, progress, waitForStart } = require("./support/engine_viewer");
 const { frameDifference } = require("./support/frames");
 const { snapshotFrame } = require("./support/snapshot");
+const { recordingProxy } = require("./support/recording_proxy");
 const { serveFolder } = require("./support/static_server");
 const { site, snapshotTool } = require("./support/session");
 
@@ -187,6 +188,21 @@ for (const name of engineNames) {
       await tab.goto(`${ownServer.url}#keys=R`);
       await waitForStart(tab);
       await assertShowsSnapshot(tab, "R");
+    });
+
+    test("a first visit downloads each file once, the service worker's copies included", async (t) => {
+      const proxy = await recordingProxy(server.url);
+      t.after(() => proxy.close());
+      const tab = await openViewer(t, {}, proxy.url);
+      await tab.waitFor(() => navigator.serviceWorker.controller !== null, null, "the service worker in charge");
+      const bodies = new Map();
+      for (const { path: file, status, bytes } of proxy.requests)
+        if (status === 200 && bytes > 0) bodies.set(file, [...(bodies.get(file) ?? []), bytes]);
+      const twice = [...bodies].filter(([, sizes]) => sizes.length > 1).map(([file, sizes]) => `${file}: ${sizes.join(" + ")} B`);
+      assert.deepEqual(twice, [], "no file's body came twice");
+      for (const file of ["/", "/calventirasto.js", "/calventirasto.wasm", "/sw.js"]) assert.ok(bodies.has(file), `${file} was downloaded`);
+      const total = [...bodies.values()].flat().reduce((sum, bytes) => sum + bytes, 0);
+      console.log(`${name}: a first visit downloads ${total} B in ${bodies.size} files`);
     });
 
     test("at 400 % zoom (320x200 CSS px) with real scrollbars every control is whole and reachable, the whole picture in view", async (t) => {
