@@ -10,36 +10,28 @@ namespace display {
 
 namespace {
 
-using SourceRun = PictureScaler::SourceRun;
-
-// Per pixel of a side `span` long, the screen pixels it shows of a side `sourceSpan` long.
-std::vector<SourceRun> sourceRuns(int span, int sourceSpan) {
-    std::vector<SourceRun> runs(static_cast<std::size_t>(span));
-    if (span == 0) return runs;
+// Per pixel of a side `span` long, the first of the screen pixels it shows of a side
+// `sourceSpan` long.
+std::vector<int> firstSources(int span, int sourceSpan) {
     if (span >= sourceSpan) {
-        for (int offset = 0; offset < span; ++offset) {
-            const int source = sourcePixel(offset, span, sourceSpan);
-            runs[offset] = {source, source + 1};
-        }
-        return runs;
+        std::vector<int> first(static_cast<std::size_t>(span));
+        for (int offset = 0; offset < span; ++offset) first[offset] = sourcePixel(offset, span, sourceSpan);
+        return first;
     }
-    // Shrinking, every screen pixel lands on exactly one picture pixel, and every picture pixel
-    // gets at least one: the screen pixel's centre mapped the other way.
-    for (int source = sourceSpan - 1; source >= 0; --source) {
-        SourceRun& run = runs[sourcePixel(source, sourceSpan, span)];
-        if (run.end == 0) run.end = source + 1;
-        run.begin = source;
-    }
-    return runs;
+    // Shrinking, every screen pixel lands on exactly one picture pixel, the one under its centre,
+    // and every picture pixel gets at least one: the first of each is where a new one begins.
+    std::vector<int> first(static_cast<std::size_t>(span) + 1, sourceSpan);
+    for (int source = sourceSpan - 1; source >= 0; --source) first[sourcePixel(source, sourceSpan, span)] = source;
+    return first;
 }
 
-// The colour a picture pixel showing these screen pixels takes: lit beats black, then the
-// colour most of them have, then the higher index.
-std::uint8_t blockColour(std::span<const std::uint8_t> screen, SourceRun rows, SourceRun columns) {
+// The colour a picture pixel showing screen columns [left, right) of rows [top, bottom) takes:
+// lit beats black, then the colour most of them have, then the higher index.
+std::uint8_t blockColour(std::span<const std::uint8_t> screen, int left, int right, int top, int bottom) {
     std::array<int, 16> count{};
-    for (int y = rows.begin; y < rows.end; ++y) {
+    for (int y = top; y < bottom; ++y) {
         const std::uint8_t* row = screen.data() + static_cast<std::size_t>(y) * Screen::width;
-        for (int x = columns.begin; x < columns.end; ++x) ++count[row[x] & 15];
+        for (int x = left; x < right; ++x) ++count[row[x] & 15];
     }
     std::uint8_t best = 0;
     for (std::uint8_t colour = 1; colour < 16; ++colour)
@@ -53,9 +45,8 @@ PictureScaler::PictureScaler(int targetWidth, int targetHeight)
     : width_(std::max(targetWidth, 0)),
       height_(std::max(targetHeight, 0)),
       picture_(letterbox(width_, height_)),
-      sourceColumns_(sourceRuns(picture_.width, Screen::width)),
-      sourceRows_(sourceRuns(picture_.height, Screen::height)),
-      columnsOneToOne_(picture_.width >= Screen::width) {}
+      columns_{firstSources(picture_.width, Screen::width), picture_.width < Screen::width},
+      rows_{firstSources(picture_.height, Screen::height), picture_.height < Screen::height} {}
 
 template <typename Pixel, typename ColourOf>
 void PictureScaler::scaleInto(std::span<const std::uint8_t> screen, std::byte* target, std::size_t pitch,
@@ -75,20 +66,21 @@ void PictureScaler::scaleInto(std::span<const std::uint8_t> screen, std::byte* t
             std::fill(out + left, out + right, black);
             continue;
         }
-        const SourceRun rows = sourceRows_[pictureRow];
         // Most screen rows are shown on two or more rows in a row: copy the one just made.
-        if (y > top && pictureRow > 0 && rows == sourceRows_[pictureRow - 1]) {
+        if (y > top && pictureRow > 0 && rows_.sameAsBefore(pictureRow)) {
             std::memcpy(out + left, row(y - 1) + left, static_cast<std::size_t>(right - left) * sizeof(Pixel));
             continue;
         }
+        const int firstRow = rows_.firstSource[pictureRow], endRow = rows_.end(pictureRow);
         std::fill(out + left, out + pictureLeft, black);
-        if (columnsOneToOne_ && rows.end - rows.begin == 1) {
-            const std::uint8_t* source = screen.data() + static_cast<std::size_t>(rows.begin) * Screen::width;
-            for (int x = pictureLeft; x < pictureRight; ++x)
-                out[x] = colourOf(source[sourceColumns_[x - picture_.x].begin]);
+        if (!columns_.shrinks && endRow - firstRow == 1) {
+            const std::uint8_t* source = screen.data() + static_cast<std::size_t>(firstRow) * Screen::width;
+            for (int x = pictureLeft; x < pictureRight; ++x) out[x] = colourOf(source[columns_.firstSource[x - picture_.x]]);
         } else {
-            for (int x = pictureLeft; x < pictureRight; ++x)
-                out[x] = colourOf(blockColour(screen, rows, sourceColumns_[x - picture_.x]));
+            for (int x = pictureLeft; x < pictureRight; ++x) {
+                const int column = x - picture_.x;
+                out[x] = colourOf(blockColour(screen, columns_.firstSource[column], columns_.end(column), firstRow, endRow));
+            }
         }
         std::fill(out + pictureRight, out + right, black);
     }
@@ -112,17 +104,18 @@ void PictureScaler::scale(std::span<const std::uint8_t> screen, const std::array
 }
 
 PictureRect PictureScaler::shownArea(const PictureRect& area) const {
-    // Both ends of the runs only go forward, so the picture pixels showing any of a run of screen
-    // pixels are a run too: those whose runs end after its first pixel and begin before its end.
-    const auto shown = [](const std::vector<SourceRun>& runs, int first, int count) {
-        const auto begin = std::upper_bound(runs.begin(), runs.end(), first,
-                                            [](int at, const SourceRun& run) { return at < run.end; });
-        const auto end = std::lower_bound(begin, runs.end(), first + count,
-                                          [](const SourceRun& run, int at) { return run.begin < at; });
-        return std::pair{static_cast<int>(begin - runs.begin()), static_cast<int>(end - begin)};
+    // The first sources only go forward, so the picture pixels showing any of a run of screen
+    // pixels are a run too: from the one showing its first pixel (shrinking) or the first
+    // showing one at or after it, to the last that begins before its end.
+    const auto shown = [](const SideMap& side, int span, int first, int count) {
+        const int* begins = side.firstSource.data();
+        const int from = side.shrinks ? static_cast<int>(std::upper_bound(begins, begins + span + 1, first) - begins) - 1
+                                      : static_cast<int>(std::lower_bound(begins, begins + span, first) - begins);
+        const int to = static_cast<int>(std::lower_bound(begins, begins + span, first + count) - begins);
+        return std::pair{std::max(from, 0), to - std::max(from, 0)};
     };
-    const auto [x, width] = shown(sourceColumns_, area.x, area.width);
-    const auto [y, height] = shown(sourceRows_, area.y, area.height);
+    const auto [x, width] = shown(columns_, picture_.width, area.x, area.width);
+    const auto [y, height] = shown(rows_, picture_.height, area.y, area.height);
     if (width <= 0 || height <= 0) return {0, 0, 0, 0};
     return {picture_.x + x, picture_.y + y, width, height};
 }

@@ -43,22 +43,25 @@ public:
     // target shows none of it.
     PictureRect shownArea(const PictureRect& area) const;
 
-    // The screen pixels [begin, end) along one side that one picture pixel shows.
-    struct SourceRun {
-        int begin, end;
-        friend bool operator==(const SourceRun&, const SourceRun&) = default;
-    };
-
 private:
     template <typename Pixel, typename ColourOf>
     void scaleInto(std::span<const std::uint8_t> screen, std::byte* target, std::size_t pitch, ColourOf colourOf,
                    const PictureRect& region) const;
 
+    // Along one side, the screen pixels each picture pixel shows: from firstSource[i] on, one of
+    // them where the side is at least the screen's, else up to firstSource[i + 1] (the list then
+    // ends with the screen's side).
+    struct SideMap {
+        std::vector<int> firstSource;
+        bool shrinks;
+        int end(int offset) const { return shrinks ? firstSource[offset + 1] : firstSource[offset] + 1; }
+        bool sameAsBefore(int offset) const { return !shrinks && firstSource[offset] == firstSource[offset - 1]; }
+    };
+
     int width_, height_;
     PictureRect picture_;
-    std::vector<SourceRun> sourceColumns_;  // per column of the picture, the screen columns it shows
-    std::vector<SourceRun> sourceRows_;     // per row of the picture, the screen rows it shows
-    bool columnsOneToOne_;                  // every column shows one screen column
+    SideMap columns_;  // per column of the picture, the screen columns it shows
+    SideMap rows_;     // per row of the picture, the screen rows it shows
 };
 
 }  // namespace display
