@@ -28,6 +28,12 @@ std::vector<int> firstSources(int span, int sourceSpan) {
 // The colour a picture pixel showing screen columns [left, right) of rows [top, bottom) takes:
 // lit beats black, then the colour most of them have, then the higher index.
 std::uint8_t blockColour(std::span<const std::uint8_t> screen, int left, int right, int top, int bottom) {
+    // Most blocks are all one colour (most often black): those need no count.
+    const std::uint8_t* corner = screen.data() + static_cast<std::size_t>(top) * Screen::width + left;
+    bool uniform = true;
+    for (int y = 0; y < bottom - top && uniform; ++y)
+        for (int x = 0; x < right - left && uniform; ++x) uniform = corner[y * Screen::width + x] == corner[0];
+    if (uniform) return corner[0] & 15;
     std::array<int, 16> count{};
     for (int y = top; y < bottom; ++y) {
         const std::uint8_t* row = screen.data() + static_cast<std::size_t>(y) * Screen::width;
@@ -59,6 +65,7 @@ void PictureScaler::scaleInto(std::span<const std::uint8_t> screen, std::byte* t
     // The columns of the region that show the picture; the rest of each row is bar.
     const int pictureLeft = std::clamp(picture_.x, left, right);
     const int pictureRight = std::clamp(picture_.x + picture_.width, left, right);
+    const int* columnSource = columns_.firstSource.data() - picture_.x;  // by column of the target
     for (int y = top; y < bottom; ++y) {
         Pixel* out = row(y);
         const int pictureRow = y - picture_.y;
@@ -75,7 +82,7 @@ void PictureScaler::scaleInto(std::span<const std::uint8_t> screen, std::byte* t
         std::fill(out + left, out + pictureLeft, black);
         if (!columns_.shrinks && endRow - firstRow == 1) {
             const std::uint8_t* source = screen.data() + static_cast<std::size_t>(firstRow) * Screen::width;
-            for (int x = pictureLeft; x < pictureRight; ++x) out[x] = colourOf(source[columns_.firstSource[x - picture_.x]]);
+            for (int x = pictureLeft; x < pictureRight; ++x) out[x] = colourOf(source[columnSource[x]]);
         } else {
             for (int x = pictureLeft; x < pictureRight; ++x) {
                 const int column = x - picture_.x;
