@@ -16,6 +16,8 @@ root=$(dirname "$web")
 (cd "$web/tests" && timeout 300 npm ci --no-audit --no-fund)
 
 timeout 900 "$web/build.sh"
+# The page's sizes that README.md and web/README.md quote are the page just built.
+python3 "$root/tests/documents/page_figures.py" "$root" "$root/build-web/site"
 timeout 900 cmake --build "$root/build-web/host" --target calventirasto-snapshot -j"${JOBS:-$(nproc)}"
 
 # One file at a time, so that the idle and first-frame figures are not measured under the
