@@ -70,7 +70,7 @@ test("a link takes the key scripts the tools take, and refuses the rest in their
   const tool = spawnSync(snapshotTool, ["--keys", "R €", "--out", folder], { encoding: "utf8" });
   fs.rmSync(folder, { recursive: true, force: true });
   assert.equal(tool.status, 2);
-  const reason = tool.stderr.trim().split("nei tasti di --keys: ")[1];
+  const reason = tool.stderr.trim().split("nei tasti di --keys, ")[1];
   assert.ok(reason, tool.stderr);
   const bad = await ViewerPage.open(session.browser, `${session.server.url}#keys=${encodeURIComponent("R €")}`);
   assert.equal(await bad.page.locator("#share-status").textContent(), `Collegamento non valido: ${reason}`);
@@ -93,8 +93,8 @@ for (const { link, script } of nulLinks) {
     fs.writeFileSync(keyFile, script);
     const tool = spawnSync(snapshotTool, ["--keys-file", keyFile, "--out", path.join(folder, "out")], { encoding: "utf8" });
     fs.rmSync(folder, { recursive: true, force: true });
-    const reason = tool.status === 2 ? tool.stderr.trim().split(`nei tasti del file di tasti '${keyFile}': `)[1] : null;
-    assert.ok(tool.status === 3 || reason, tool.stderr);
+    const reason = tool.status === 0 ? null : tool.stderr.trim().split(`nei tasti del file di tasti '${keyFile}': `)[1];
+    assert.ok(tool.status === 0 || reason, tool.stderr);
     const viewer = await ViewerPage.open(session.browser, `${session.server.url}#keys=${link}`);
     assert.equal((await viewer.progress()).linkError, reason);
     assert.equal(await viewer.page.locator("#share-status").textContent(), reason === null ? "" : `Collegamento non valido: ${reason}`);
@@ -162,6 +162,12 @@ test("bidirectional controls in a link's bad key are shown inert, as their bytes
   assert.match(status, /^Collegamento non valido: /);
   assert.doesNotMatch(status, /[\u202A-\u202E\u2066-\u2069]/u);
   assert.ok(status.includes("\\xe2\\x80\\xaenope\\xe2\\x81\\xa6"), status);
+  await viewer.close();
+});
+
+test("a bad key on a later line of a link is named with its line, as the tools name it", async () => {
+  const { viewer, status } = await statusOf(encodeURIComponent("R\nR N\n<Upp>\n"));
+  assert.equal(status, "Collegamento non valido: riga 3: nome di tasto sconosciuto <Upp>");
   await viewer.close();
 });
 

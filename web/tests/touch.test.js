@@ -65,32 +65,33 @@ test("a swipe from the left edge, or across the screen, neither navigates, scrol
   await context.close();
 });
 
-// Where the room allows, a whole multiple of 640 device pixels across, shown as blocks; else the
-// whole room, smoothed. Either way the canvas's size and place are whole device pixels.
+// The canvas as large as the room allows at 4:3, its size and place whole device pixels, and its
+// backing store exactly the device pixels it covers (the program draws them, scaled by the
+// picture scaler, so no engine resamples them).
 const fits = [
-  { viewport: { width: 1920, height: 1080 }, deviceScaleFactor: 1, across: 1280, whole: true },
-  { viewport: { width: 900, height: 560 }, deviceScaleFactor: 1, across: 640, whole: true },
-  { viewport: { width: 1000, height: 600 }, deviceScaleFactor: 1, across: 789, whole: false },
-  { viewport: { width: 1000, height: 600 }, deviceScaleFactor: 1.25, across: 986, whole: false },
-  { viewport: { width: 1366, height: 768 }, deviceScaleFactor: 1, across: 1013, whole: false },
-  { viewport: { width: 390, height: 844 }, deviceScaleFactor: 1, across: 382, whole: false },
-  { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, across: 1146, whole: false },
+  { viewport: { width: 1920, height: 1080 }, deviceScaleFactor: 1, across: 1428 },
+  { viewport: { width: 900, height: 560 }, deviceScaleFactor: 1, across: 724 },
+  { viewport: { width: 1000, height: 600 }, deviceScaleFactor: 1, across: 788 },
+  { viewport: { width: 1000, height: 600 }, deviceScaleFactor: 1.25, across: 980 },
+  { viewport: { width: 1366, height: 768 }, deviceScaleFactor: 1, across: 1012 },
+  { viewport: { width: 390, height: 844 }, deviceScaleFactor: 1, across: 381 },
+  { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, across: 1140 },
 ];
 
-for (const { viewport, deviceScaleFactor, across, whole } of fits) {
-  test(`at ${viewport.width}x${viewport.height}, ${deviceScaleFactor} device pixels a pixel, the screen is ${across} device pixels across${whole ? ", in blocks" : ", smoothed"}, on whole device pixels`, async () => {
+for (const { viewport, deviceScaleFactor, across } of fits) {
+  test(`at ${viewport.width}x${viewport.height}, ${deviceScaleFactor} device pixels a pixel, the screen is ${across} device pixels across, its backing store those pixels, on whole device pixels`, async () => {
     const context = await session.browser.newContext({ viewport, deviceScaleFactor });
     const viewer = await ViewerPage.open(context, session.server.url);
     const placed = await viewer.page.evaluate(() => {
       const canvas = document.getElementById("screen");
       const box = canvas.getBoundingClientRect();
-      return { box: [box.x, box.y, box.width, box.height].map((v) => v * devicePixelRatio), rendering: getComputedStyle(canvas).imageRendering };
+      return { box: [box.x, box.y, box.width, box.height].map((v) => v * devicePixelRatio), backing: [canvas.width, canvas.height] };
     });
     // Layout keeps 1/64 of a CSS pixel: within that of a whole device pixel.
     for (const value of placed.box) assert.ok(Math.abs(value - Math.round(value)) <= (deviceScaleFactor / 64) * 1.01, `${placed.box} in device pixels`);
     assert.equal(Math.round(placed.box[2]), across);
     assert.equal(Math.round(placed.box[3]), Math.round((across * 3) / 4));
-    assert.equal(placed.rendering, whole ? "pixelated" : "auto");
+    assert.deepEqual(placed.backing, [across, Math.round((across * 3) / 4)]);
     await context.close();
   });
 }
