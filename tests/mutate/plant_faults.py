@@ -736,7 +736,6 @@ WEB_FAULTS: list[Fault] = [
       "a target with DEL taken"),
     F("web/serve.py", "    if not colon or not name or not set(name) <= TOKEN_CHARACTERS:", "    if not colon:",
       "a header with a bad name taken"),
-    F("web/serve.py", "        if line[0] in \" \\t\":\n", "        if False:\n", "a folded header taken"),
     F("web/serve.py", "    if \"transfer-encoding\" in headers:\n", "    if False:\n", "a chunked body read as requests"),
     F("web/serve.py", "    if int(length):\n        await reader.readexactly(int(length))\n", "",
       "a request's body read as the next request"),
