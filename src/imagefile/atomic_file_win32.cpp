@@ -132,12 +132,13 @@ private:
 
 // Console ending requests (Ctrl+C, Ctrl+Break, the console closed) wait while a file is being
 // written: the system calls this on a thread of its own, which is kept until the writing is
-// done and then passes the request on to the handlers before it. One hold for the process, as
-// the system's handler list is the process's.
+// done and then passes the request on to the handlers installed before it (the window's, or
+// the one that ends the program). One hold for the process, as the handler list is the process's.
 struct EndingHold {
     std::mutex mutex;
     std::condition_variable released;
     int holders = 0;
+    bool installed = false;
 };
 
 EndingHold& endingHold() {
@@ -157,14 +158,17 @@ BOOL WINAPI waitWhileHeld(DWORD) {
 HeldEndingSignals::HeldEndingSignals() {
     EndingHold& hold = endingHold();
     const std::lock_guard lock(hold.mutex);
-    if (hold.holders++ == 0) SetConsoleCtrlHandler(waitWhileHeld, TRUE);
+    // Installed once and kept: the system holds its handler list while a handler runs, so taking
+    // it away here, while a request waits in it, would wait for ever.
+    if (!hold.installed) hold.installed = SetConsoleCtrlHandler(waitWhileHeld, TRUE);
+    ++hold.holders;
 }
 
 HeldEndingSignals::~HeldEndingSignals() {
     EndingHold& hold = endingHold();
     {
         const std::lock_guard lock(hold.mutex);
-        if (--hold.holders == 0) SetConsoleCtrlHandler(waitWhileHeld, FALSE);
+        --hold.holders;
     }
     hold.released.notify_all();
 }
