@@ -93,7 +93,8 @@ for (const { link, script } of nulLinks) {
     fs.writeFileSync(keyFile, script);
     const tool = spawnSync(snapshotTool, ["--keys-file", keyFile, "--out", path.join(folder, "out")], { encoding: "utf8" });
     fs.rmSync(folder, { recursive: true, force: true });
-    const reason = tool.status === 0 ? null : tool.stderr.trim().split(`nei tasti del file di tasti '${keyFile}': `)[1];
+    // The tool names the key file's line ("FILE:1: ..."), the page the link's ("riga 1: ...").
+    const reason = tool.status === 0 ? null : tool.stderr.trim().split(`${keyFile}:`)[1]?.replace(/^(\d+): /, "riga $1: ");
     assert.ok(tool.status === 0 || reason, tool.stderr);
     const viewer = await ViewerPage.open(session.browser, `${session.server.url}#keys=${link}`);
     assert.equal((await viewer.progress()).linkError, reason);
