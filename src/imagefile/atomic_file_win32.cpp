@@ -86,8 +86,10 @@ public:
         if (fd < 0) throw std::system_error(ERROR_NOT_ENOUGH_MEMORY, std::system_category());
         file_ = _fdopen(fd, "wb");
         if (file_ == nullptr) {
+            // Closing the descriptor closes the handle: the temporary goes first.
+            FILE_DISPOSITION_INFO remove{TRUE};
+            SetFileInformationByHandle(handle_, FileDispositionInfo, &remove, sizeof remove);
             _close(fd);
-            file_ = nullptr;
             handle_ = INVALID_HANDLE_VALUE;
             throw std::system_error(ERROR_NOT_ENOUGH_MEMORY, std::system_category());
         }
