@@ -146,12 +146,15 @@ void checkGifFolder(const std::filesystem::path& file) {
     }
 }
 
-int reportEnd(const TapeOutcome& outcome, std::ostream& err) {
+// A script that runs out at a key wait is how a picture of a screen is taken: status 0, unless
+// the caller asked for the program to end (--require-end).
+int reportEnd(const TapeOutcome& outcome, bool requireEnd, std::ostream& err) {
     switch (outcome.end) {
         case RunEnd::illegalCall:
             err << toolName << ": " << outcome.error << '\n';
             return exit_status::illegalCall;
         case RunEnd::scriptRanOut:
+            if (!requireEnd) return exit_status::programEnded;
             err << toolName
                 << ": i tasti sono finiti mentre il programma aspettava un tasto; il programma non è terminato\n";
             return exit_status::scriptRanOut;
@@ -179,7 +182,7 @@ int runRequest(const ToolOptions& options, std::istream& in, std::ostream& out, 
     ScreenWriter writer(options, out);
     const TapeOutcome outcome = runScript(std::move(keys), writer);
     writer.finish();
-    return reportEnd(outcome, err);
+    return reportEnd(outcome, options.requireEnd, err);
 }
 
 }  // namespace

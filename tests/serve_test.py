@@ -299,6 +299,26 @@ class Connections(ServeTest):
                 sock.close()
         self.assertStillAnswers()
 
+    def test_a_connection_that_sends_nothing_or_half_a_request_is_closed(self):
+        for sent in (b"", b"GET /page.js HTTP/1.1\r\nHost: x\r\n"):
+            with self.subTest(sent=sent):
+                with socket.create_connection(self.server.address, timeout=ANSWER_TIMEOUT_S) as sock:
+                    sock.sendall(sent)
+                    # The server's close, not this side's timeout, ends the wait.
+                    self.assertEqual(sock.recv(65536), b"")
+
+    def test_room_for_a_classroom_at_once(self):
+        # Its listen queue, as the kernel holds it (up to the system's own cap), and every
+        # descriptor the system lets it have.
+        with open("/proc/sys/net/core/somaxconn") as cap:
+            expected_queue = min(1024, int(cap.read()))
+        listening = subprocess.run(["ss", "-Hltn", f"sport = :{self.server.address[1]}"], capture_output=True,
+                                   text=True, check=True).stdout.split()
+        self.assertEqual(int(listening[2]), expected_queue, listening)
+        with open(f"/proc/{self.server.process.pid}/limits") as limits:
+            files = next(line.split()[3:5] for line in limits if line.startswith("Max open files"))
+        self.assertEqual(files[0], files[1] if files[1] != "unlimited" else "65536", "open files: soft, hard " + str(files))
+
     def test_many_clients_at_once_are_all_answered(self):
         results = []
 
