@@ -8,6 +8,7 @@
 
 #include "display/screen.h"
 #include "keyscript/key_script.h"
+#include "messages/path_text.h"
 #include "messages/printable.h"
 #include "messages/system_reason.h"
 #include "imagefile/atomic_file.h"
@@ -39,7 +40,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-std::string inQuotes(const std::filesystem::path& path) { return "'" + messages::printable(path.string()) + "'"; }
+std::string inQuotes(const std::filesystem::path& path) { return "'" + messages::printablePath(path) + "'"; }
 
 // 000-R.png for a key wait, NNN-end.png (or -waiting, -error) for the last screen.
 std::string captureFileName(std::size_t index, const std::string& label) {
@@ -81,7 +82,7 @@ public:
         const std::vector<std::uint8_t> bytes = gif_->finish();
         const imagefile::HeldEndingSignals held;
         imagefile::writeGif(*options_.gifFile, bytes);
-        out_ << options_.gifFile->string() << '\n' << std::flush;
+        out_ << messages::utf8Text(*options_.gifFile) << '\n' << std::flush;
         checkWritten(out_);
     }
 
@@ -105,7 +106,7 @@ private:
         const std::filesystem::path path = options_.outputFolder / fileName;
         const imagefile::HeldEndingSignals held;
         writePng(path, picture);
-        out_ << path.string() << '\n' << std::flush;
+        out_ << messages::utf8Text(path) << '\n' << std::flush;
         checkWritten(out_);
     }
 

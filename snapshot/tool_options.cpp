@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "messages/path_text.h"
 #include "messages/printable.h"
 
 namespace snapshot {
@@ -110,10 +111,10 @@ ToolOptions parseToolOptions(const std::vector<std::string>& args) {
     cli::refuseTogether(given, "scale", "window");
     tool.keyScript = cli::valueOf(given, "keys");
     tool.keyFile = cli::valueOf(given, "keys-file");
-    tool.outputFolder = cli::valueOf(given, "out").value_or("");
+    tool.outputFolder = messages::pathFromUtf8(cli::valueOf(given, "out").value_or(""));
     if (const auto gif = cli::valueOf(given, "gif")) {
         if (gif->empty()) throw UsageError("--gif vuole il nome di un file");
-        tool.gifFile = *gif;
+        tool.gifFile = messages::pathFromUtf8(*gif);
     }
     tool.lastOnly = cli::wasGiven(given, "last");
     tool.onlyView = cli::wasGiven(given, "only-view");

@@ -28,7 +28,7 @@ const std::string help = "(per l'aiuto: calventirasto --help)";
 
 // A keys file for --keys-file, with every kind of blank between its words.
 std::string writeKeysFixture(const test::TestFolder& folder) {
-    const std::string path = folder / "keys.txt";
+    const std::string path = (folder / "keys.txt").string();
     std::ofstream(path, std::ios::binary) << "R R\r\nN\n\t<Up>  <Enter>\n";
     return path;
 }

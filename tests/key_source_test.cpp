@@ -65,8 +65,13 @@ TEST(KeySource, AKeysFilesNameIsShownWithItsControlBytesEscaped) {
         cli::readKeySource(std::nullopt, std::string("/nonexistent/k\x1b[2J\n"), unused);
         FAIL() << "read a missing file";
     } catch (const cli::KeysError& failure) {
-        EXPECT_EQ(failure.what(), std::string("impossibile leggere il file di tasti '/nonexistent/k\\x1b[2J\\x0a': "
-                                              "file o cartella inesistente"));
+#ifdef _WIN32
+        // Windows refuses a name with control characters before it looks for the file.
+        const std::string reason = "argomento non valido";
+#else
+        const std::string reason = "file o cartella inesistente";
+#endif
+        EXPECT_EQ(failure.what(), "impossibile leggere il file di tasti '/nonexistent/k\\x1b[2J\\x0a': " + reason);
     }
 }
 

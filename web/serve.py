@@ -170,6 +170,7 @@ def parse_request_line(line):
 
 
 def parse_header(line, headers):
+    # A folded line (one that begins with a blank) has no token before a colon either.
     name, colon, value = line.partition(":")
     if not colon or not name or not set(name) <= TOKEN_CHARACTERS:
         raise BadRequest(400, "Bad header line")
@@ -215,8 +216,6 @@ async def read_request(reader):
             raise BadRequest(431, None)
         if line == "":
             break
-        if line[0] in " \t":
-            raise BadRequest(400, "Bad header line")
         parse_header(line, headers)
     if "transfer-encoding" in headers:
         raise BadRequest(501, "Request bodies are not taken")

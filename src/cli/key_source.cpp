@@ -11,7 +11,7 @@
 
 #include "cli/options_reader.h"
 #include "keyscript/key_script.h"
-#include "messages/printable.h"
+#include "messages/path_text.h"
 #include "messages/system_reason.h"
 
 namespace cli {
@@ -60,18 +60,20 @@ session::KeyTape readKeySource(const std::optional<std::string>& script, const s
                                 (fault == std::errc::bad_file_descriptor ? "è chiuso" : messages::reasonText(fault)));
         return readStream(standardInput, source, "standard input");
     }
-    const std::string shownFile = "'" + messages::printable(*file) + "'";
+    const std::filesystem::path path = messages::pathFromUtf8(*file);
+    const std::string shownName = messages::printablePath(path);
+    const std::string shownFile = "'" + shownName + "'";
     const std::string source = "il file di tasti " + shownFile;
     std::error_code ignored;
-    if (std::filesystem::is_directory(*file, ignored))
+    if (std::filesystem::is_directory(path, ignored))
         throw KeysError("impossibile leggere " + source + ": " +
                         messages::reasonText(std::make_error_code(std::errc::is_a_directory)));
     errno = 0;
-    std::ifstream stream(*file, std::ios::binary);
+    std::ifstream stream(path, std::ios::binary);
     if (!stream)
         throw KeysError("impossibile leggere " + source + ": " +
                         messages::reasonText(std::error_code(errno ? errno : EIO, std::generic_category())));
-    return readStream(stream, source, messages::printable(*file));
+    return readStream(stream, source, shownName);
 }
 
 }  // namespace cli
