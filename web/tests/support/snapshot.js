@@ -5,7 +5,6 @@ const os = require("node:os");
 const path = require("node:path");
 const { PNG } = require("pngjs");
 
-
 // With `window` ([width, height]) the picture of a window of that size, as --window makes it.
 function snapshotFrame(tool, keyScript, { window = null } = {}) {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), "calventirasto-snapshot-"));
