@@ -105,8 +105,10 @@ export async function gif({ canvas, progress, session }) {
   try {
     const [width, height] = shownSize(canvas, { bounded: true });
     const showProgress = (done, total) => (status.textContent = `Preparazione della GIF… ${Math.floor((100 * done) / total)}%`);
-    const { bytes, screens, ms } = await ask({ kind: "gif", input: session.encoded(), width, height }, showProgress);
-    progress.lastGif = { screens, width, height, ms };
+    const started = performance.now();
+    const { bytes, screens } = await ask({ kind: "gif", input: session.encoded(), width, height }, showProgress);
+    // From the press to the file's bytes on the page, the worker's start and messages included.
+    progress.lastGif = { screens, width, height, ms: performance.now() - started };
     if (screens === 0) status.textContent = "Sessione troppo lunga per la GIF";
     else download(new Blob([bytes], { type: "image/gif" }), fileName("gif"));
   } catch (error) {

@@ -4,7 +4,7 @@ const test = require("node:test");
 const assert = require("node:assert/strict");
 const { snapshotFrame } = require("./support/snapshot");
 const { frameDifference } = require("./support/frames");
-const { ViewerPage } = require("./support/viewer_page");
+const { ViewerPage, waitTimeoutMs } = require("./support/viewer_page");
 const { snapshotTool, useServerAndBrowser } = require("./support/session");
 
 const session = useServerAndBrowser();
@@ -115,6 +115,69 @@ test("a held on-screen arrow repeats as a held key does, and stops when let go",
   assert.equal((await viewer.progress()).keysSent, sent + 1);
   await context.close();
 });
+
+// While the program cannot take keys yet, a held on-screen key gives its key once and waits:
+// its repeats start only once the program has caught up, so none pile up behind a load or a
+// link's replay. Each case opens a page that is not taking keys yet and says how to let it go on.
+const notTakingYet = [
+  {
+    name: "while the page loads",
+    link: "",
+    async open(page, url) {
+      let release;
+      const held = new Promise((resolve) => (release = resolve));
+      await page.route("**/calventirasto.wasm", async (route) => {
+        await held;
+        await route.continue();
+      });
+      await page.goto(url, { waitUntil: "domcontentloaded" });
+      return release;
+    },
+  },
+  {
+    // 14,000 keys on a processor 20 times slower: seconds of replay, the hold well inside them.
+    name: "while a link replays",
+    link: "R N I x x v x ".repeat(2000).trim(),
+    async open(page, url) {
+      const cdp = await page.context().newCDPSession(page);
+      await cdp.send("Emulation.setCPUThrottlingRate", { rate: 20 });
+      await page.goto(url, { waitUntil: "domcontentloaded" });
+      await page.waitForFunction(() => window.calventirasto?.framesShown > 0, null, { timeout: waitTimeoutMs });
+      return () => cdp.send("Emulation.setCPUThrottlingRate", { rate: 1 });
+    },
+  },
+];
+
+for (const { name, link, open } of notTakingYet) {
+  test(`a held on-screen key gives one key ${name}, and repeats only once the program takes keys`, async () => {
+    const context = await session.browser.newContext({ viewport: { width: 1024, height: 768 } });
+    const page = await context.newPage();
+    // The page's only timer is the held key's repeat: its turns, counted (a wait for a page
+    // function polls by animation frames, never by setTimeout).
+    await page.addInitScript(() => {
+      window.repeatTurns = 0;
+      const setTimer = window.setTimeout;
+      window.setTimeout = (callback, ...rest) => setTimer.call(window, (...args) => (++window.repeatTurns, callback(...args)), ...rest);
+    });
+    const letGo = await open(page, link === "" ? session.server.url : `${session.server.url}#keys=${encodeURIComponent(link)}`);
+    const viewer = new ViewerPage(page, true);
+    const box = await page.locator("#keys .r").boundingBox();
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.mouse.down();
+    // The repeat's timer has come round five times after its first pause: 750 ms held.
+    await page.waitForFunction(() => window.repeatTurns >= 6, null, { timeout: waitTimeoutMs });
+    assert.deepEqual(await viewer.progress().then((p) => [p.state, p.keysSent]), ["loading", 1], "one key, kept");
+    await letGo();
+    // Taken at last, the held key repeats again.
+    await page.waitForFunction(() => window.calventirasto.keysSent >= 4, null, { timeout: waitTimeoutMs });
+    await page.mouse.up();
+    const sent = (await viewer.progress()).keysSent;
+    await viewer.waitForKeysTaken(sent);
+    assert.equal(frameDifference(snapshotFrame(snapshotTool, `${link} ${"R ".repeat(sent)}`), await viewer.frame()), null, `${sent} R's after the link`);
+    assert.deepEqual(viewer.errors, []);
+    await context.close();
+  });
+}
 
 test("on a phone the focus ring shows only once the keyboard is used", async () => {
   const { context, viewer } = await openPhone();
