@@ -93,9 +93,9 @@ for (const { link, script } of nulLinks) {
     fs.writeFileSync(keyFile, script);
     const tool = spawnSync(snapshotTool, ["--keys-file", keyFile, "--out", path.join(folder, "out")], { encoding: "utf8" });
     fs.rmSync(folder, { recursive: true, force: true });
-    // The tool names where in the file; the page, which has one line, gives the reason alone.
-    const located = new RegExp(`^calventirasto-snapshot: (?:nei tasti del file di tasti '${keyFile}'|${keyFile}:\\d+): (.*)$`, "s");
-    const reason = tool.status === 0 ? null : located.exec(tool.stderr.trim())?.[1];
+    // The tool says FILE:LINE: WHY; the page, which has no file, says riga LINE: WHY.
+    const located = new RegExp(`^calventirasto-snapshot: ${keyFile}:(\\d+): (.*)$`, "s").exec(tool.stderr.trim());
+    const reason = tool.status === 0 || located === null ? null : `riga ${located[1]}: ${located[2]}`;
     assert.ok(tool.status === 0 || reason, tool.stderr);
     const viewer = await ViewerPage.open(session.browser, `${session.server.url}#keys=${link}`);
     assert.equal((await viewer.progress()).linkError, reason);
