@@ -337,7 +337,9 @@ def shows_snapshot(session, view, script=""):
 def wait_for_snapshot(session, view, what, script=""):
     """Waits until the window shows the snapshot tool's picture, or says where it differs."""
     try:
-        wait_for(lambda: shows_snapshot(session, view, script), 10, what)
+        # Each look runs the snapshot tool too, which the sanitizer build makes slow on a busy
+        # machine: a picture that is right stops the wait at once, so the bound is generous.
+        wait_for(lambda: shows_snapshot(session, view, script), 40, what)
     except Failure:
         _, x, y, w, h, _ = view
         raise Failure("%s: %s" % (what, first_difference(session.shown_at((x, y, w, h)),
@@ -393,7 +395,7 @@ def check_sway_side_by_side(session):
         return views if ok else None
 
     try:
-        views = wait_for(both_tiled_and_drawn, 20, "two tiles narrower than 640, each with the whole picture")
+        views = wait_for(both_tiled_and_drawn, 40, "two tiles narrower than 640, each with the whole picture")
     except Failure as failure:
         views = session.views()
         differences = [(v[3:5], first_difference(session.shown_at(v[1:5]), session.snapshot("", v[3:5]), v[3]))
@@ -431,7 +433,7 @@ def check_sway_two_layouts(session):
     """us,ru switched to ru with Alt+Shift while the viewer runs (SDL keeps the first layout's keys
     and says nothing): the keys where R and N are give R N, and the key where Q is quits."""
     process = session.launch()
-    wait_for(lambda: (lambda v: v and shows_snapshot(session, v))(one_view(session)()), 20, "the first frame")
+    wait_for(lambda: (lambda v: v and shows_snapshot(session, v))(one_view(session)()), 40, "the first frame")
     view = one_view(session)()
 
     def active_layouts():
