@@ -6,6 +6,7 @@
 
 #include "display/screen.h"
 #include "display/window_image.h"
+#include "messages/path_text.h"
 #include "picture_files.h"
 #include "session/session_replay.h"
 
@@ -34,7 +35,7 @@ bool SaveKeys::handle(const SDL_KeyboardEvent& key, const display::Screen& scree
 void SaveKeys::saveScreenshot(const display::Screen& screen, int scale) {
     const display::IndexedImage image = display::scaledImage(screen.pixels(), scale);
     try {
-        const std::string path = app::saveScreenshot(image).string();
+        const std::string path = messages::utf8Text(app::saveScreenshot(image));
         std::cout << path << std::endl;
         notice_.say("schermata salvata in " + path);
     } catch (const PictureFileError& error) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "imagefile/gif_file.h"
+#include "messages/path_text.h"
 #include "picture_files.h"
 #include "session_gif.h"
 
@@ -25,7 +26,7 @@ SessionSaver::Start SessionSaver::start(int scale, std::function<void()> done) {
         Outcome outcome{false, {}};
         try {
             const std::vector<std::uint8_t> gif = sessionGif(keys, scale, stopping_);
-            outcome = {true, savePictureGif(gif).string()};
+            outcome = {true, messages::utf8Text(savePictureGif(gif))};
         } catch (const SessionGifStopped&) {
             busy_ = false;
             return;

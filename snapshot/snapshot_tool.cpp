@@ -8,6 +8,7 @@
 
 #include "display/screen.h"
 #include "keyscript/key_script.h"
+#include "messages/path_text.h"
 #include "messages/printable.h"
 #include "messages/system_reason.h"
 #include "imagefile/atomic_file.h"
@@ -39,7 +40,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-std::string inQuotes(const std::filesystem::path& path) { return "'" + messages::printable(path.string()) + "'"; }
+std::string inQuotes(const std::filesystem::path& path) { return "'" + messages::printablePath(path) + "'"; }
 
 // 000-R.png for a key wait, NNN-end.png (or -waiting, -error) for the last screen.
 std::string captureFileName(std::size_t index, const std::string& label) {
@@ -81,7 +82,7 @@ public:
         const std::vector<std::uint8_t> bytes = gif_->finish();
         const imagefile::HeldEndingSignals held;
         imagefile::writeGif(*options_.gifFile, bytes);
-        out_ << options_.gifFile->string() << '\n' << std::flush;
+        out_ << messages::utf8Text(*options_.gifFile) << '\n' << std::flush;
         checkWritten(out_);
     }
 
@@ -105,7 +106,7 @@ private:
         const std::filesystem::path path = options_.outputFolder / fileName;
         const imagefile::HeldEndingSignals held;
         writePng(path, picture);
-        out_ << path.string() << '\n' << std::flush;
+        out_ << messages::utf8Text(path) << '\n' << std::flush;
         checkWritten(out_);
     }
 
@@ -146,12 +147,15 @@ void checkGifFolder(const std::filesystem::path& file) {
     }
 }
 
-int reportEnd(const TapeOutcome& outcome, std::ostream& err) {
+// A script that runs out at a key wait is how a picture of a screen is taken: status 0, unless
+// the caller asked for the program to end (--require-end).
+int reportEnd(const TapeOutcome& outcome, bool requireEnd, std::ostream& err) {
     switch (outcome.end) {
         case RunEnd::illegalCall:
             err << toolName << ": " << outcome.error << '\n';
             return exit_status::illegalCall;
         case RunEnd::scriptRanOut:
+            if (!requireEnd) return exit_status::programEnded;
             err << toolName
                 << ": i tasti sono finiti mentre il programma aspettava un tasto; il programma non è terminato\n";
             return exit_status::scriptRanOut;
@@ -179,7 +183,7 @@ int runRequest(const ToolOptions& options, std::istream& in, std::ostream& out, 
     ScreenWriter writer(options, out);
     const TapeOutcome outcome = runScript(std::move(keys), writer);
     writer.finish();
-    return reportEnd(outcome, err);
+    return reportEnd(outcome, options.requireEnd, err);
 }
 
 }  // namespace

@@ -20,10 +20,14 @@
 #include <sstream>
 #include <thread>
 
+#include "display/palette.h"
+#include "display/screen.h"
+#include "display/window_image.h"
 #include "imagefile/png_file.h"
 #include "snapshot/snapshot_tool.h"
 #include "snapshot/tool_options.h"
 #include "pixel_difference.h"
+#include "recorded_run.h"
 #include "test_folder.h"
 #include "version/version.h"
 
@@ -76,6 +80,9 @@ TEST_P(SnapshotTool, ExitsAndWritesAsDocumented) {
     EXPECT_EQ(fileNames(folder), tool.files);
     EXPECT_NE(err.str().find(tool.message), std::string::npos) << err.str();
     EXPECT_FALSE(hasControlBytes(err.str())) << err.str();
+    if (tool.message[0] == '\0') {
+        EXPECT_EQ(err.str(), "");
+    }
     if (tool.status == exit_status::usageOrOutputError) {
         EXPECT_EQ(lineCount(err.str()), 1) << err.str();
         EXPECT_EQ(out.str(), "");
@@ -90,9 +97,15 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"values_after_equals", {"--keys=R N Q", "--last"}, 0, {"003-end.png"}, ""},
         ToolCase{"unused_key", {"--keys", "Q Q"}, 0, {"000-Q.png", "001-end.png"}, "con 1 tasto non usato"},
         ToolCase{"unused_keys", {"--keys", "Q R R", "--last"}, 0, {"001-end.png"}, "con 2 tasti non usati"},
-        ToolCase{"ran_out", {"--keys", "N"}, 3, {"000-N.png", "001-waiting.png"}, "i tasti sono finiti"},
-        ToolCase{"ran_out_last", {"--keys", "V <Up>", "--last"}, 3, {"002-waiting.png"}, "non è terminato"},
-        ToolCase{"empty_script", {"--keys", ""}, 3, {"000-waiting.png"}, ""},
+        // A script that ends at a key wait is how a screen's picture is taken.
+        ToolCase{"ran_out", {"--keys", "N"}, 0, {"000-N.png", "001-waiting.png"}, ""},
+        ToolCase{"ran_out_last", {"--keys", "V <Up>", "--last"}, 0, {"002-waiting.png"}, ""},
+        ToolCase{"empty_script", {"--keys", ""}, 0, {"000-waiting.png"}, ""},
+        ToolCase{"ran_out_with_end_required", {"--keys", "N", "--require-end"}, 3, {"000-N.png", "001-waiting.png"},
+                 "i tasti sono finiti"},
+        ToolCase{"ran_out_last_with_end_required", {"--keys", "V <Up>", "--last", "--require-end"}, 3,
+                 {"002-waiting.png"}, "non è terminato"},
+        ToolCase{"ended_with_end_required", {"--keys", "R Q", "--last", "--require-end"}, 0, {"002-end.png"}, ""},
         ToolCase{"unknown_key", {"--keys", "R <Foo>"}, 2, {}, "<Foo>"},
         ToolCase{"escaped_key", {"--keys", "R \x1b[2J"}, 2, {}, "'\\x1b[2J'"},
         ToolCase{"no_keys", {"--last"}, 2, {}, "serve --keys o --keys-file"},
@@ -159,7 +172,7 @@ TEST(SnapshotToolOutput, AnUnwritableFolderIsFoundBeforeTheRun) {
     for (const auto& [folder, message] : folders) {
         std::istringstream in;
         std::ostringstream out, err;
-        // The script would end waiting (status 3) had it run.
+        // The script would end waiting (status 0, a picture taken) had it run.
         EXPECT_EQ(runSnapshotTool({"--keys", "N", "--out", folder.string()}, in, out, err),
                   exit_status::usageOrOutputError);
         EXPECT_EQ(err.str().find(message), 0u + std::string(toolName).size() + 2) << err.str();
@@ -224,7 +237,7 @@ TEST(SnapshotToolInput, KeysFileFromAFileAndFromStandardInput) {
     std::ostringstream out;
     EXPECT_EQ(runSnapshotTool({"--keys-file", "-", "--out", (folder / "b").string()}, bad, out, err),
               exit_status::usageOrOutputError);
-    EXPECT_NE(err.str().find("nei tasti dello standard input: nome di tasto sconosciuto <Nope>"), std::string::npos)
+    EXPECT_NE(err.str().find("standard input:3: nome di tasto sconosciuto <Nope>"), std::string::npos)
         << err.str();
     EXPECT_FALSE(fs::exists(folder / "b"));
 }
@@ -267,6 +280,36 @@ TEST(SnapshotToolOutput, ScaleAndWindowSetTheImageSize) {
     EXPECT_EQ(window.height, 500);
     EXPECT_EQ(window.pixels[0], 0u);  // a bar
     EXPECT_NE(out.str().find((folder / "w" / "000-Q.png").string()), std::string::npos) << out.str();
+}
+
+// A window narrower and lower than the screen: the tool's picture is the scaler's, and each
+// lit screen pixel (the eight of the stars, every stroke of the title) is on a lit pixel of it.
+TEST(SnapshotToolOutput, ShrunkWindowKeepsEveryLitPixel) {
+    const test::TestFolder scratch;
+    std::istringstream in;
+    std::ostringstream out, err;
+    ASSERT_EQ(runSnapshotTool({"--keys", "R R N", "--last", "--window", "462x347", "--out", scratch.path().string()},
+                              in, out, err),
+              0)
+        << err.str();
+    const RgbImage shown = readPng(scratch.path() / "003-waiting.png");
+    const std::vector<std::uint8_t> screen = test::shownScreens({"R", "R", "N"}).screens.back();
+    const display::IndexedImage expected = display::windowImage(screen, 462, 347);
+    ASSERT_EQ(shown.width, 462);
+    ASSERT_EQ(shown.height, 347);
+    int lit = 0, lost = 0;
+    for (int y = 0; y < display::Screen::height; ++y)
+        for (int x = 0; x < display::Screen::width; ++x) {
+            if (screen[y * display::Screen::width + x] == 0) continue;
+            ++lit;
+            // A 462x346 picture: screen pixel (x, y) falls where its centre does.
+            const int px = (2 * x + 1) * 462 / 1280, py = (2 * y + 1) * 346 / 700;
+            lost += shown.pixels[py * 462 + px] == display::palette[0];
+        }
+    EXPECT_GT(lit, 500);
+    EXPECT_EQ(lost, 0) << lost << " of " << lit << " lit pixels lost";
+    for (std::size_t at = 0; at < expected.pixels.size(); ++at)
+        ASSERT_EQ(shown.pixels[at], display::palette[expected.pixels[at]]) << "pixel " << at;
 }
 
 // --- the real program ---
@@ -362,7 +405,7 @@ TEST(SnapshotToolProcess, AnEndlessWordIsRefusedAtOnce) {
     const ProcessResult result = runToolProcess({"--keys-file", "/dev/zero", "--out", (scratch / "out").string()},
                                                 "/dev/null", (scratch / "paths.txt").string());
     EXPECT_EQ(result.status, exit_status::usageOrOutputError);
-    EXPECT_TRUE(result.err.starts_with("calventirasto-snapshot: nei tasti del file di tasti '/dev/zero': '\\x00"))
+    EXPECT_TRUE(result.err.starts_with("calventirasto-snapshot: /dev/zero:1: '\\x00"))
         << result.err;
     EXPECT_LT(result.err.size(), 400u) << result.err;
 }

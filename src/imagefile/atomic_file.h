@@ -55,7 +55,9 @@ public:
     HeldEndingSignals& operator=(const HeldEndingSignals&) = delete;
 
 private:
+#ifndef _WIN32
     sigset_t previous_;
+#endif
 };
 
 }  // namespace imagefile

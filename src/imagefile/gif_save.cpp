@@ -6,7 +6,7 @@
 
 #include "imagefile/atomic_file.h"
 #include "imagefile/gif_file.h"
-#include "messages/printable.h"
+#include "messages/path_text.h"
 #include "messages/system_reason.h"
 
 namespace imagefile {
@@ -17,7 +17,7 @@ FileContents gifContents(const std::vector<std::uint8_t>& bytes) {
     return [&bytes](std::FILE* file) { return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size(); };
 }
 
-std::string inQuotes(const std::filesystem::path& path) { return "'" + messages::printable(path.string()) + "'"; }
+std::string inQuotes(const std::filesystem::path& path) { return "'" + messages::printablePath(path) + "'"; }
 
 }  // namespace
 
