@@ -64,16 +64,32 @@ void SaveKeys::saveSessionGif(int scale) {
 
 bool SaveKeys::handleFinished(const SDL_Event& event) {
     if (finishedEvent_ == static_cast<Uint32>(-1) || event.type != finishedEvent_) return false;
-    const std::optional<SessionSaver::Outcome> outcome = session_.takeOutcome();
-    if (!outcome) return true;
-    if (outcome->saved) {
-        std::cout << outcome->text << std::endl;
-        notice_.say("GIF della sessione salvata in " + outcome->text);
-    } else {
-        std::cerr << "calventirasto: impossibile salvare la GIF della sessione: " << outcome->text << std::endl;
-        notice_.say("impossibile salvare la GIF della sessione: " + outcome->text);
-    }
+    if (const std::optional<SessionSaver::Outcome> outcome = session_.takeOutcome()) sayOutcome(*outcome);
     return true;
+}
+
+void SaveKeys::sayOutcome(const SessionSaver::Outcome& outcome) {
+    if (outcome.saved) {
+        std::cout << outcome.text << std::endl;
+        notice_.say("GIF della sessione salvata in " + outcome.text);
+    } else {
+        std::cerr << "calventirasto: impossibile salvare la GIF della sessione: " << outcome.text << std::endl;
+        notice_.say("impossibile salvare la GIF della sessione: " + outcome.text);
+    }
+}
+
+void SaveKeys::finishSessionGif(std::chrono::milliseconds bound) {
+    if (session_.busy()) {
+        notice_.say("salvataggio della GIF…");
+        if (!session_.waitUntil(std::chrono::steady_clock::now() + bound)) {
+            session_.stop();
+            std::cerr << "calventirasto: GIF della sessione non salvata: non è stata finita in "
+                      << std::chrono::duration_cast<std::chrono::seconds>(bound).count() << " secondi" << std::endl;
+            return;
+        }
+    }
+    // A save that ended before the event saying so was taken.
+    if (const std::optional<SessionSaver::Outcome> outcome = session_.takeOutcome()) sayOutcome(*outcome);
 }
 
 }  // namespace app
