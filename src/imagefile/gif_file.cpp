@@ -109,8 +109,6 @@ constexpr unsigned lastCode = 4095;  // codes are at most 12 bits
 // with fewer bits.
 constexpr std::array<std::uint8_t, colours> colourPriority{0, 15, 14, 9, 4, 1, 7, 8, 2, 3, 5, 6, 10, 11, 12, 13};
 
-constexpr int minimumCodeSizeLimit = 4;  // the 16 colours' indices
-
 int codeSizeFor(unsigned count) {
     int bits = 2;
     while ((1u << bits) < count)
@@ -131,8 +129,8 @@ struct FramePixels {
 };
 
 // The LZW image data: the minimum code size, then the codes. Where a pixel may be either of
-// two indices, a string goes on with whichever the table holds, and a new string begins with
-// the one that goes further (the transparent index on a tie: runs of it make long strings).
+// two indices, a string goes on with whichever the table holds, and a new one begins with the
+// preferred one.
 class LzwCoder {
 public:
     explicit LzwCoder(const FramePixels& frame)
@@ -150,7 +148,7 @@ public:
         // No clear code first: every decoder starts an image with an empty table, as a clear
         // would leave it.
         const std::size_t size = frame_.index.size();
-        unsigned current = bestStart(0);
+        unsigned current = preferred(0);
         for (std::size_t at = 1; at < size; ++at) {
             std::uint16_t* children = &next_[static_cast<std::size_t>(current) * values_];
             unsigned found = children[preferred(at)];
@@ -162,7 +160,7 @@ public:
                 continue;
             }
             packer.put(current, codeSize);
-            const unsigned first = bestStart(at);
+            const unsigned first = preferred(at);
             children[first] = static_cast<std::uint16_t>(++maxCode);
             if (maxCode >= (1u << codeSize))
                 ++codeSize;
@@ -197,31 +195,6 @@ private:
         if (!isFree(at) || frame_.index[at] >= values_)
             return std::nullopt;
         return preferred(at) == frame_.transparent ? frame_.index[at] : frame_.transparent;
-    }
-
-    // How far the string the table holds from `at`, begun with index `first`, reaches.
-    std::size_t reach(std::size_t at, unsigned first) const {
-        unsigned code = first;
-        std::size_t i = at + 1;
-        for (; i < frame_.index.size(); ++i) {
-            const std::uint16_t* children = &next_[static_cast<std::size_t>(code) * values_];
-            unsigned found = children[preferred(i)];
-            if (found == 0)
-                if (const std::optional<unsigned> alternative = other(i))
-                    found = children[*alternative];
-            if (found == 0)
-                break;
-            code = found;
-        }
-        return i;
-    }
-
-    unsigned bestStart(std::size_t at) const {
-        const unsigned first = preferred(at);
-        const std::optional<unsigned> alternative = other(at);
-        if (alternative && reach(at, *alternative) > reach(at, first))
-            return *alternative;
-        return first;
     }
 
     const FramePixels& frame_;
@@ -376,16 +349,14 @@ void GifWriter::writePending() {
     };
     std::optional<std::uint8_t> transparent;
     if (!shown_.empty()) {
-        // The transparent index must be one no changed pixel shows, within the code size.
-        const int least = codeSizeFor(indicesBelow(usedByChanged));
-        for (int size = least, tried = 0; size <= minimumCodeSizeLimit && tried < 2; ++size) {
-            std::optional<std::uint8_t> free;
-            for (unsigned i = 0; i < (1u << size) && i < tableSize && !free; ++i)
-                if (!usedByChanged[i])
-                    free = static_cast<std::uint8_t>(i);
-            if (!free)
-                continue;
-            ++tried;
+        // The transparent index: the first one no changed pixel shows, at the fewest bits
+        // that leave one free (more bits never came out smaller).
+        std::optional<std::uint8_t> free;
+        for (unsigned i = 0; i < tableSize && !free; ++i)
+            if (!usedByChanged[i])
+                free = static_cast<std::uint8_t>(i);
+        if (free) {
+            const int size = codeSizeFor(std::max(indicesBelow(usedByChanged), *free + 1u));
             std::vector<std::uint8_t> candidate = smallest({index, size, &unchanged, *free});
             if (candidate.size() < data.size()) {
                 data.swap(candidate);
