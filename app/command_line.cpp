@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::string_view programName = "calventirasto";
 
-constexpr std::array<session::OptionSpec, 5> optionTable{{
+constexpr std::array<cli::OptionSpec, 5> optionTable{{
     {"fullscreen", "", "si apre a schermo intero"},
     {"keys", "SCRIPT", "all'avvio prende i tasti di SCRIPT come se battuti,\nuno a ogni attesa di un tasto, poi usa la tastiera"},
     {"keys-file", "FILE", "come --keys, con lo script letto da FILE\n(- per lo standard input)"},
@@ -31,10 +31,10 @@ const std::string& usageText() {
         "Mostra le stelle del Grande Carro come punti in tre dimensioni, in una finestra.\n"
         "\n"
         "Opzioni:\n" +
-        session::optionsHelp(optionTable) +
+        cli::optionsHelp(optionTable) +
         "\n"
         "Uno script di tasti è fatto di parole separate da spazi, una per tasto:\n" +
-        session::wrapText("un carattere (R e r sono diversi), un nome fra < e > (" + keyscript::namedKeyList() +
+        cli::wrapText("un carattere (R e r sono diversi), un nome fra < e > (" + keyscript::namedKeyList() +
                               ") o un byte da 0 a 255 come <133>.",
                           80) +
         "Esempio: calventirasto --keys 'R R N V <Up> <Up> <Enter>'\n"
@@ -67,17 +67,17 @@ CommandLine readCommandLine(const std::vector<std::string>& args, std::istream& 
         return CommandLine{std::nullopt, exit_status::usage};
     };
     try {
-        const std::vector<session::GivenOption> given = session::readOptions(args, optionTable);
-        if (session::wasGiven(given, "help")) return written(usageText());
-        if (session::wasGiven(given, "version"))
+        const std::vector<cli::GivenOption> given = cli::readOptions(args, optionTable);
+        if (cli::wasGiven(given, "help")) return written(usageText());
+        if (cli::wasGiven(given, "version"))
             return written(std::string(programName) + " " + version::programVersion + "\n");
-        session::refuseTogether(given, "keys", "keys-file");
-        StartOptions start{.fullscreen = session::wasGiven(given, "fullscreen"), .keys = {}};
-        start.keys = session::readKeySource(session::valueOf(given, "keys"), session::valueOf(given, "keys-file"), input);
+        cli::refuseTogether(given, "keys", "keys-file");
+        StartOptions start{.fullscreen = cli::wasGiven(given, "fullscreen"), .keys = {}};
+        start.keys = cli::readKeySource(cli::valueOf(given, "keys"), cli::valueOf(given, "keys-file"), input);
         return CommandLine{std::move(start), exit_status::ok};
-    } catch (const session::UsageError& error) {
-        err << session::usageMessage(programName, error);
-    } catch (const session::KeysError& error) {
+    } catch (const cli::UsageError& error) {
+        err << cli::usageMessage(programName, error);
+    } catch (const cli::KeysError& error) {
         err << programName << ": " << error.what() << '\n';
     }
     return CommandLine{std::nullopt, exit_status::usage};

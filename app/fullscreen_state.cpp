@@ -21,21 +21,26 @@ FullscreenState::FullscreenState(SDL_Window* window)
 
 bool FullscreenState::handleKey(const SDL_KeyboardEvent& key) {
     if (!isFullscreenKey(key.keysym)) return false;
-    if (key.type == SDL_KEYDOWN && key.repeat == 0 && !rawKeys_) set(!fullscreen_);
+    if (key.type == SDL_KEYDOWN && key.repeat == 0 && !rawKeys_) set(!fullscreen());
     return true;
 }
 
 bool FullscreenState::handleSystemEvent(const SDL_Event& event) {
     const std::optional<bool> pressed = fullscreenKeyEvent(event);
     if (!pressed) return false;
-    if (*pressed && !keyDown_) set(!fullscreen_);
+    if (*pressed && !keyDown_) set(!fullscreen());
     keyDown_ = *pressed;
     return true;
 }
 
+bool FullscreenState::fullscreen() const {
+    if (kiosk_) return kioskFullscreen_;
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
 void FullscreenState::set(bool fullscreen) {
-    fullscreen_ = fullscreen;
     if (kiosk_) {
+        kioskFullscreen_ = fullscreen;
         if (fullscreen) {
             SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
             SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);

@@ -2,7 +2,8 @@
 // Fullscreen, and the maximized state around it. With a window manager the window asks for
 // desktop fullscreen and, leaving it, is maximized again if it was; without one (a kiosk) no one
 // acts on such requests, and the window covers its display itself and goes back where it was.
-// F11 and Alt+Enter toggle it; on X11 they are read from X's own events (see window_x11.h).
+// F11 and Alt+Enter toggle it from the state the window is in; on X11 the keys are read from
+// X's own events (see window_x11.h).
 
 #include <SDL.h>
 
@@ -13,7 +14,9 @@ public:
     explicit FullscreenState(SDL_Window* window);
 
     void set(bool fullscreen);
-    bool fullscreen() const { return fullscreen_; }
+    // As the window is: the compositor may refuse a request or change the state itself, and SDL
+    // follows what it says. In a kiosk, the state last set.
+    bool fullscreen() const;
 
     // Takes SDL's events of the fullscreen keys (true), toggling on a first press.
     bool handleKey(const SDL_KeyboardEvent& key);
@@ -22,7 +25,7 @@ public:
 
 private:
     SDL_Window* window_;
-    bool fullscreen_ = false;  // the state asked for last, not SDL's idea of it, which follows late
+    bool kioskFullscreen_ = false;
     bool kiosk_;               // no window manager: fullscreen is the window's own geometry
     bool rawKeys_;             // the fullscreen keys come from X's own events
     bool keyDown_ = false;     // X's fullscreen key is held

@@ -6,7 +6,7 @@
 
 #include "display/screen.h"
 #include "display/window_image.h"
-#include "screenshot.h"
+#include "picture_files.h"
 #include "session/session_replay.h"
 
 namespace app {
@@ -37,7 +37,7 @@ void SaveKeys::saveScreenshot(const display::Screen& screen, int scale) {
         const std::string path = app::saveScreenshot(image).string();
         std::cout << path << std::endl;
         notice_.say("schermata salvata in " + path);
-    } catch (const ScreenshotError& error) {
+    } catch (const PictureFileError& error) {
         std::cerr << "calventirasto: impossibile salvare la schermata: " << error.what() << std::endl;
         notice_.say(std::string("impossibile salvare la schermata: ") + error.what());
     }

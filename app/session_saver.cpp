@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "screenshot.h"
+#include "picture_files.h"
 #include "session/session_gif.h"
 
 namespace app {

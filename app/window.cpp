@@ -22,8 +22,6 @@ namespace {
 
 using display::Screen;
 
-// Below 640x480 the 4:3 picture would drop screen columns or rows.
-constexpr Size minimumSize{640, 480};
 // The frame a window manager or the window's own decorations add, until the real one is known:
 // a title bar and thin borders.
 constexpr Size assumedFrame{8, 40};
@@ -71,16 +69,28 @@ bool needsUsLetterPositions() {
     return !typesLatinLetters(keys);
 }
 
+// On Wayland SDL holds the window to its minimum size whatever the compositor gives it, and a
+// tiling compositor gives less (two side by side on 1024 pixels): there the window takes any
+// size, the picture letterboxed whole in it.
+void setMinimumSize(SDL_Window* window, const SDL_Rect& usable, Size frame) {
+    if (isWaylandWindow(window)) return;
+    const Size minimum = minimumWindowSize({usable.w, usable.h}, frame);
+    SDL_SetWindowMinimumSize(window, minimum.w, minimum.h);
+}
+
 // The window, created hidden at its first size in the middle of the usable area.
 SDL_Window* createdWindow() {
     const SDL_Rect usable = usableBounds(0);
     // A window manager puts the frame's corner where a new window asks to be.
     const SDL_Rect start = placed(usable, assumedFrame);
-    SDL_Window* window = required(SDL_CreateWindow(windowTitle, start.x, start.y, start.w, start.h,
-                                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN),
-                                  "SDL_CreateWindow");
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
+    SDL_Window* window = SDL_CreateWindow(windowTitle, start.x, start.y, start.w, start.h,
+                                          flags | WindowPresenter::windowFlags());
+    // Without GL the presenter says why it cannot show anything, once the window is there.
+    if (window == nullptr) window = SDL_CreateWindow(windowTitle, start.x, start.y, start.w, start.h, flags);
+    required(window, "SDL_CreateWindow");
     // Set before the window is shown, so that the window manager has them from the start.
-    SDL_SetWindowMinimumSize(window, minimumSize.w, minimumSize.h);
+    setMinimumSize(window, usable, assumedFrame);
     setWindowIcon(window);
     return window;
 }
@@ -222,6 +232,8 @@ void Window::fitFrame(const SDL_Rect& usable) {
     int top = 0, left = 0, bottom = 0, right = 0;
     if (SDL_GetWindowBordersSize(window_.get(), &top, &left, &bottom, &right) != 0) return;
     const SDL_Rect fitted = placed(usable, {left + right, top + bottom});
+    // No frame said yet is no better than the one assumed.
+    if (left + right + top + bottom > 0) setMinimumSize(window_.get(), usable, {left + right, top + bottom});
     SDL_Rect now;
     SDL_GetWindowPosition(window_.get(), &now.x, &now.y);
     SDL_GetWindowSize(window_.get(), &now.w, &now.h);

@@ -1,6 +1,7 @@
 #include "window_icon.h"
 
 #include "appicon/dipper_icon.h"
+#include "appicon/icon_sizes.h"
 #include "display/palette.h"
 #include "window_x11.h"
 
@@ -21,6 +22,6 @@ void setWindowIcon(SDL_Window* window, int size) {
     SDL_FreeSurface(surface);
 }
 
-void setAllIconSizes(SDL_Window* window) { setIconProperty(window, iconSizes, appicon::drawDipperIcon); }
+void setAllIconSizes(SDL_Window* window) { setIconProperty(window, appicon::iconSizes, appicon::drawDipperIcon); }
 
 }  // namespace app

@@ -3,12 +3,7 @@
 
 #include <SDL.h>
 
-#include <array>
-
 namespace app {
-
-// The sizes the package installs, all of them in the X icon property.
-inline constexpr std::array iconSizes{16, 32, 48, 64, 128, 256};
 
 // Sets the icon, `size` pixels square; a failure leaves the window manager's own icon.
 void setWindowIcon(SDL_Window* window, int size = 64);

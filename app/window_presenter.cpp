@@ -1,12 +1,23 @@
 #include "window_presenter.h"
 
 #include <string>
+#include <string_view>
 
 #include "display/changed_area.h"
 #include "display/palette.h"
 #include "display/screen.h"
 
 namespace app {
+
+Uint32 WindowPresenter::windowFlags() {
+    const char* acceleration = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    if (acceleration == nullptr || std::string_view(acceleration) != "opengles2") return 0;
+    // What SDL's GLES2 renderer asks for.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    return SDL_WINDOW_OPENGL;
+}
 
 SDL_Surface& WindowPresenter::surface() {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);

@@ -29,6 +29,12 @@ public:
 
 class WindowPresenter {
 public:
+    // The flags the window must be created with for the surface SDL will give it: on Wayland its
+    // GLES2 texture, whose GL attributes are set here. Asked for only once the window existed,
+    // they would make SDL destroy the window and create it again (about 90 ms, and a toplevel
+    // that loses what was asked of the first). Called after SDL_Init, before the window exists.
+    static Uint32 windowFlags();
+
     explicit WindowPresenter(SDL_Window* window) : window_(window) {}
 
     // Throws NoPresentation where the window has no surface: nothing could ever be seen, and the

@@ -38,7 +38,7 @@ public:
         if (nextKey == "R" || nextKey == "N" || nextKey == "V")
             take(screen.pixels());
     }
-    void lastScreen(std::size_t, const display::Screen& screen, const snapshot::RunOutcome&) override {
+    void lastScreen(std::size_t, const display::Screen& screen, const snapshot::TapeOutcome&) override {
         take(screen.pixels());
     }
 
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     const int steps = argc == 3 ? std::atoi(argv[2]) : 72;
     fs::create_directories(folder / "png");
     ViewScreens view(folder / "png");
-    const snapshot::RunOutcome outcome = snapshot::runScript(session::keysOfScript(turnScript(steps)), view);
+    const snapshot::TapeOutcome outcome = snapshot::runScript(session::keysOfScript(turnScript(steps)), view);
     if (outcome.end != snapshot::RunEnd::scriptRanOut || view.frames != static_cast<std::size_t>(steps) + 4) {
         std::fprintf(stderr, "the turn did not end at the view after %d view screens\n", steps + 4);
         return 1;

@@ -11,7 +11,7 @@ rounds=${1:-9}
 scripts/setup-debian.sh xvfb libx11-dev libxext-dev libxdamage-dev libxtst-dev
 build=${BUILD_DIR:-build-window-bench}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j8 --target calventirasto >/dev/null
+cmake --build "$build" -j"${JOBS:-4}" --target calventirasto >/dev/null
 tools="$build/window-bench"
 mkdir -p "$tools/results"
 rm -f "$tools"/results/*

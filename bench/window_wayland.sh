@@ -7,7 +7,7 @@ rounds=${1:-5}
 scripts/setup-debian.sh xvfb weston python3-xlib libdecor-0-plugin-1-cairo libegl1 libgles2 libegl-mesa0
 build=${BUILD_DIR:-build-window-bench}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j8 --target calventirasto >/dev/null
+cmake --build "$build" -j"${JOBS:-4}" --target calventirasto >/dev/null
 tools="$build/window-bench"
 mkdir -p "$tools"
 # shellcheck disable=SC2046

@@ -21,3 +21,23 @@ function(calventirasto_room room)
     target_link_libraries(${target} INTERFACE ${arg_LINKS})
   endif()
 endfunction()
+
+# The headers of some rooms for a target that compiles against them without linking them: the
+# font table below the display services, a build tool made before the rooms' libraries, a
+# module that compiles one room's source itself. Through a folder of the target's own that
+# holds those rooms alone, never the whole of src/.
+#   calventirasto_room_headers(TARGET room...)
+function(calventirasto_room_headers target)
+  get_filename_component(rooms_dir "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../src" ABSOLUTE)
+  set(include_root "${CMAKE_CURRENT_BINARY_DIR}/room_headers/${target}")
+  file(MAKE_DIRECTORY "${include_root}")
+  foreach(room IN LISTS ARGN)
+    if(NOT IS_DIRECTORY "${rooms_dir}/${room}")
+      message(FATAL_ERROR "calventirasto_room_headers: src/${room} is no room")
+    endif()
+    if(NOT IS_SYMLINK "${include_root}/${room}")
+      file(CREATE_LINK "${rooms_dir}/${room}" "${include_root}/${room}" SYMBOLIC)
+    endif()
+  endforeach()
+  target_include_directories(${target} PRIVATE "${include_root}")
+endfunction()

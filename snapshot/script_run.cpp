@@ -8,24 +8,6 @@
 
 namespace snapshot {
 
-namespace {
-
-class KeepEveryScreen : public CaptureSink {
-public:
-    explicit KeepEveryScreen(std::vector<Capture>& captures) : captures_(captures) {}
-    void keyWait(std::size_t, const display::Screen& screen, std::string_view nextKey) override {
-        captures_.push_back({screen.pixels(), std::string(nextKey)});
-    }
-    void lastScreen(std::size_t, const display::Screen& screen, const RunOutcome&) override {
-        captures_.push_back({screen.pixels(), std::nullopt});
-    }
-
-private:
-    std::vector<Capture>& captures_;
-};
-
-}  // namespace
-
 bool showsView(const display::Screen& screen) {
     // Only the view's frame writes the menu, on row 23 from column 1.
     if (screen.mode() != display::Screen::graphicsMode) return false;
@@ -35,25 +17,18 @@ bool showsView(const display::Screen& screen) {
     return true;
 }
 
-RunOutcome runScript(KeyTape keys, CaptureSink& sink) {
+TapeOutcome runScript(KeyTape keys, CaptureSink& sink) {
     session::ScriptedRun run([&](const session::KeyWait& wait) -> std::optional<std::string> {
         const std::optional<std::string_view> key = keys.next();
         if (!key) return std::nullopt;
         sink.keyWait(wait.index, wait.screen, *key);
         return std::string(*key);
     });
-    RunOutcome outcome;
+    TapeOutcome outcome;
     static_cast<session::RunOutcome&>(outcome) = run.run();
     outcome.unusedKeys = keys.remaining();
     sink.lastScreen(run.waits(), run.screen(), outcome);
     return outcome;
-}
-
-ScriptRun runScript(const std::vector<std::string>& keys) {
-    ScriptRun run;
-    KeepEveryScreen sink(run.captures);
-    static_cast<RunOutcome&>(run) = runScript(KeyTape(keys), sink);
-    return run;
 }
 
 }  // namespace snapshot

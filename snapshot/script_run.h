@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +19,8 @@ using session::KeyTape;
 
 using session::RunEnd;
 
-struct RunOutcome : session::RunOutcome {
+// How a run fed from a key tape ended, and what it left of the tape.
+struct TapeOutcome : session::RunOutcome {
     std::size_t unusedKeys = 0;  // keys never fed because the program ended first
 };
 
@@ -34,7 +34,7 @@ public:
     // The last screen, numbered after every key wait, once the run has ended as `outcome` says:
     // the final screen when the program ended, the screen at the wait where the script ran out,
     // or the screen as the illegal call left it.
-    virtual void lastScreen(std::size_t index, const display::Screen& screen, const RunOutcome& outcome) = 0;
+    virtual void lastScreen(std::size_t index, const display::Screen& screen, const TapeOutcome& outcome) = 0;
 };
 
 // Whether `screen` is the view itself, with its title and menu, as at the view's own key wait
@@ -42,18 +42,6 @@ public:
 bool showsView(const display::Screen& screen);
 
 // Whatever the sink throws ends the run and comes out of here.
-RunOutcome runScript(KeyTape keys, CaptureSink& sink);
-
-// Every screen of a short run kept in memory, for tests.
-struct Capture {
-    ScreenPixels pixels;
-    std::optional<std::string> nextKey;  // the key fed after this screen; none for the last capture
-};
-
-struct ScriptRun : RunOutcome {
-    std::vector<Capture> captures;  // one per key wait, in order, then the last screen
-};
-
-ScriptRun runScript(const std::vector<std::string>& keys);
+TapeOutcome runScript(KeyTape keys, CaptureSink& sink);
 
 }  // namespace snapshot

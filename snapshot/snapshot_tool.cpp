@@ -71,7 +71,7 @@ public:
     void keyWait(std::size_t index, const display::Screen& screen, std::string_view nextKey) override {
         if (!options_.lastOnly) take(captureFileName(index, keyLabel(nextKey)), screen);
     }
-    void lastScreen(std::size_t index, const display::Screen& screen, const RunOutcome& outcome) override {
+    void lastScreen(std::size_t index, const display::Screen& screen, const TapeOutcome& outcome) override {
         take(captureFileName(index, endLabel(outcome.end)), screen);
     }
 
@@ -116,8 +116,8 @@ private:
 
 KeyTape keysToRun(const ToolOptions& options, std::istream& in) {
     try {
-        return session::readKeySource(options.keyScript, options.keyFile, in);
-    } catch (const session::KeysError& error) {
+        return cli::readKeySource(options.keyScript, options.keyFile, in);
+    } catch (const cli::KeysError& error) {
         throw ToolError(error.what());
     }
 }
@@ -146,7 +146,7 @@ void checkGifFolder(const std::filesystem::path& file) {
     }
 }
 
-int reportEnd(const RunOutcome& outcome, std::ostream& err) {
+int reportEnd(const TapeOutcome& outcome, std::ostream& err) {
     switch (outcome.end) {
         case RunEnd::illegalCall:
             err << toolName << ": " << outcome.error << '\n';
@@ -177,7 +177,7 @@ int runRequest(const ToolOptions& options, std::istream& in, std::ostream& out, 
     if (!options.outputFolder.empty()) prepareOutputFolder(options.outputFolder);
     if (options.gifFile) checkGifFolder(*options.gifFile);
     ScreenWriter writer(options, out);
-    const RunOutcome outcome = runScript(std::move(keys), writer);
+    const TapeOutcome outcome = runScript(std::move(keys), writer);
     writer.finish();
     return reportEnd(outcome, err);
 }
@@ -191,7 +191,7 @@ int runSnapshotTool(const std::vector<std::string>& args, std::istream& in, std:
         checkWritten(out);
         return status;
     } catch (const UsageError& error) {
-        err << session::usageMessage(toolName, error);
+        err << cli::usageMessage(toolName, error);
     } catch (const ToolError& error) {
         err << toolName << ": " << error.what() << '\n';
     } catch (const PngError& error) {

@@ -43,10 +43,10 @@ WindowSize windowSize(std::string_view text) {
             wholeNumber(text.substr(x + 1), maxWindowSide, "l'altezza di --window")};
 }
 
-const std::array<session::OptionSpec, 11>& optionTable() {
+const std::array<cli::OptionSpec, 11>& optionTable() {
     static const std::string keysHelp = "i tasti separati da spazi, come 'R N V <Up> <Enter> Q':\nun carattere, un nome (" +
                                         keyscript::namedKeyList() + ") o un byte da <0> a <255>";
-    static const std::array<session::OptionSpec, 11> table{{
+    static const std::array<cli::OptionSpec, 11> table{{
         {"keys", "TASTI", keysHelp},
         {"keys-file", "FILE", "i tasti letti da FILE, scritti allo stesso modo\n(- per lo standard input)"},
         {"out", "CARTELLA", "la cartella dei file PNG (creata se manca)"},
@@ -80,7 +80,7 @@ const std::string& usageText() {
         "tutti gli schermi in una GIF animata.\n"
         "\n"
         "Opzioni:\n" +
-        session::optionsHelp(optionTable()) +
+        cli::optionsHelp(optionTable()) +
         "\n"
         "I file si chiamano 000-R.png, 001-Up.png, ... dal tasto che segue; l'ultimo\n"
         "NNN-end.png, NNN-waiting.png o NNN-error.png. I percorsi scritti vanno sullo\n"
@@ -96,33 +96,33 @@ const std::string& usageText() {
 }
 
 ToolOptions parseToolOptions(const std::vector<std::string>& args) {
-    const std::vector<session::GivenOption> given = session::readOptions(args, optionTable());
+    const std::vector<cli::GivenOption> given = cli::readOptions(args, optionTable());
     ToolOptions tool;
-    if (session::wasGiven(given, "help")) {
+    if (cli::wasGiven(given, "help")) {
         tool.request = Request::help;
         return tool;
     }
-    if (session::wasGiven(given, "version")) {
+    if (cli::wasGiven(given, "version")) {
         tool.request = Request::version;
         return tool;
     }
-    session::refuseTogether(given, "keys", "keys-file");
-    session::refuseTogether(given, "scale", "window");
-    tool.keyScript = session::valueOf(given, "keys");
-    tool.keyFile = session::valueOf(given, "keys-file");
-    tool.outputFolder = session::valueOf(given, "out").value_or("");
-    if (const auto gif = session::valueOf(given, "gif")) {
+    cli::refuseTogether(given, "keys", "keys-file");
+    cli::refuseTogether(given, "scale", "window");
+    tool.keyScript = cli::valueOf(given, "keys");
+    tool.keyFile = cli::valueOf(given, "keys-file");
+    tool.outputFolder = cli::valueOf(given, "out").value_or("");
+    if (const auto gif = cli::valueOf(given, "gif")) {
         if (gif->empty()) throw UsageError("--gif vuole il nome di un file");
         tool.gifFile = *gif;
     }
-    tool.lastOnly = session::wasGiven(given, "last");
-    tool.onlyView = session::wasGiven(given, "only-view");
-    if (const auto delay = session::valueOf(given, "delay")) {
+    tool.lastOnly = cli::wasGiven(given, "last");
+    tool.onlyView = cli::wasGiven(given, "only-view");
+    if (const auto delay = cli::valueOf(given, "delay")) {
         if (!tool.gifFile) throw UsageError("--delay vale solo con --gif");
         tool.gifDelay = gifDelay(*delay);
     }
-    if (const auto scale = session::valueOf(given, "scale")) tool.scale = wholeNumber(*scale, maxScale, "--scale");
-    if (const auto window = session::valueOf(given, "window")) tool.window = windowSize(*window);
+    if (const auto scale = cli::valueOf(given, "scale")) tool.scale = wholeNumber(*scale, maxScale, "--scale");
+    if (const auto window = cli::valueOf(given, "window")) tool.window = windowSize(*window);
     checkComplete(tool);
     return tool;
 }

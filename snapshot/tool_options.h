@@ -18,7 +18,7 @@ inline constexpr const char* toolName = "calventirasto-snapshot";
 // The --help text.
 const std::string& usageText();
 
-using UsageError = session::UsageError;
+using UsageError = cli::UsageError;
 
 struct WindowSize {
     int width, height;

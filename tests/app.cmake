@@ -1,11 +1,12 @@
 # The window program's pure rules; the window itself is checked by running it.
 add_executable(calventirasto_app_tests
-  key_mapping_test.cpp
+  key_text_test.cpp
   window_size_test.cpp
   video_driver_test.cpp
   pictures_folder_test.cpp
+  picture_file_name_test.cpp
 )
-target_link_libraries(calventirasto_app_tests PRIVATE calventirasto_keys GTest::gtest_main)
+target_link_libraries(calventirasto_app_tests PRIVATE calventirasto_window_rules GTest::gtest_main)
 gtest_discover_tests(calventirasto_app_tests NO_PRETTY_VALUES)
 
 # The viewer's command line, and the scripted keys it starts with.
@@ -19,7 +20,7 @@ add_test(NAME calventirasto_command_line_without_display
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/command_line_without_display.sh $<TARGET_FILE:calventirasto> ${PROJECT_VERSION})
 
 # The window's present and its own keys, through SDL's offscreen driver.
-add_executable(calventirasto_window_tests window_present_test.cpp screenshot_test.cpp window_keys_test.cpp)
+add_executable(calventirasto_window_tests window_present_test.cpp picture_files_test.cpp window_keys_test.cpp)
 target_link_libraries(calventirasto_window_tests PRIVATE calventirasto_window calventirasto_imagefile GTest::gtest_main)
 gtest_discover_tests(calventirasto_window_tests NO_PRETTY_VALUES)
 
@@ -31,4 +32,4 @@ gtest_discover_tests(calventirasto_same_mistakes_tests DISCOVERY_TIMEOUT 30 NO_P
 
 # F9 in the window, through SDL's offscreen driver, its GIF decoded by Pillow.
 calventirasto_gif_test(calventirasto_session_saver_tests SOURCES session_saver_test.cpp
-  LINKS calventirasto_window calventirasto_snapshot)
+  LINKS calventirasto_window)

@@ -13,7 +13,7 @@
 #include "display/screen.h"
 #include "program/main_loop.h"
 #include "scripted_keys.h"
-#include "scripted_run.h"
+#include "recorded_run.h"
 #include "test_folder.h"
 #include "version/version.h"
 #include "pixel_difference.h"
@@ -218,7 +218,7 @@ TEST(ScriptedKeys, AreTakenOnePerKeyWaitBeforeTheWindowsOwn) {
     viewer::Viewer viewer{{}, screen, keyboard};
     EXPECT_EQ(program::runViewer(viewer), 0);
     ASSERT_TRUE(firstLiveWait);
-    const test::ScriptedRun expected({"R", "R", "N", "V", up, enter});
+    const test::RecordedRun expected({"R", "R", "N", "V", up, enter});
     EXPECT_TRUE(test::samePixels(expected.waits.back().screen.pixels(), firstLiveWait->pixels()));
     EXPECT_EQ(viewer.state.referenceMode, 3.0f);
 }

@@ -8,7 +8,7 @@
 #include "display/screen.h"
 #include "expect_digits.h"
 #include "screen_helpers.h"
-#include "scripted_run.h"
+#include "recorded_run.h"
 #include "pixel_difference.h"
 
 namespace {
@@ -18,9 +18,9 @@ using display::Screen;
 namespace keys = display::keys;
 
 // The editor alone, entered at the given angles, with the screen kept at every key wait.
-struct EditorRun : test::ScriptedRun {
+struct EditorRun : test::RecordedRun {
     EditorRun(float azimuth, float elevation, std::vector<std::string> keys)
-        : test::ScriptedRun(std::move(keys), editorAlone, anglesOf(azimuth, elevation)) {}
+        : test::RecordedRun(std::move(keys), editorAlone, anglesOf(azimuth, elevation)) {}
 
     static int editorAlone(viewer::Viewer& viewer) {
         editor::editViewpoint(viewer);
@@ -37,7 +37,7 @@ struct EditorRun : test::ScriptedRun {
 std::vector<std::string> repeated(const std::string& key, int times) { return std::vector<std::string>(times, key); }
 
 TEST(Editor, EnterAtTheStartAnglesStoresTheEditorViewAndTheNextFrameUsesIt) {
-    test::ScriptedRun run({"V", keys::enter});
+    test::RecordedRun run({"V", keys::enter});
     ASSERT_EQ(run.waits.size(), 3u);
     const viewer::ViewerState& state = run.stateAt(2);
     const viewer::ViewCoefficients& view = state.viewCoefficients;

@@ -20,7 +20,7 @@
 #include "imagefile/gif_file.h"
 #include "display/indexed_image.h"
 #include "gif_decoder.h"
-#include "snapshot/script_run.h"
+#include "recorded_run.h"
 #include "display/window_image.h"
 
 namespace {
@@ -89,12 +89,11 @@ void expectShows(const Decoded& decoded, const std::vector<IndexedImage>& images
 template <typename ToImage>
 std::vector<IndexedImage> runImages(const std::vector<std::string>& keys, ToImage toImage) {
     std::vector<IndexedImage> images;
-    for (const snapshot::Capture& capture : snapshot::runScript(keys).captures)
-        images.push_back(toImage(capture.pixels));
+    for (const test::ScreenPixels& screen : test::shownScreens(keys).screens) images.push_back(toImage(screen));
     return images;
 }
 
-IndexedImage screenImage(const snapshot::ScreenPixels& screen) { return {640, 350, screen}; }
+IndexedImage screenImage(const test::ScreenPixels& screen) { return {640, 350, screen}; }
 
 IndexedImage image(int width, int height, Pixels pixels) { return {width, height, std::move(pixels)}; }
 
@@ -112,16 +111,16 @@ TEST(GifOfSession, EveryScreenOfATurnWithNamesEditorAndInformation) {
 
 TEST(GifOfSession, TheWindowsFullSize) {
     const std::vector<IndexedImage> images = runImages({"R", "N", "V", "<Left>", "<Enter>", "I", "x"},
-        [](const snapshot::ScreenPixels& screen) { return display::windowImage(screen, 1280, 960); });
+        [](const test::ScreenPixels& screen) { return display::windowImage(screen, 1280, 960); });
     ASSERT_EQ(images.front().width, 1280);
     ASSERT_EQ(images.front().height, 960);
     expectShows(decode(encode(images, imagefile::defaultGifDelay)), images, imagefile::defaultGifDelay);
 }
 
 TEST(GifOfSession, ALetterboxedWindowAndAScale) {
-    for (const auto& toImage : std::vector<IndexedImage (*)(const snapshot::ScreenPixels&)>{
-             [](const snapshot::ScreenPixels& screen) { return display::windowImage(screen, 333, 101); },
-             [](const snapshot::ScreenPixels& screen) { return display::scaledImage(screen, 1); }}) {
+    for (const auto& toImage : std::vector<IndexedImage (*)(const test::ScreenPixels&)>{
+             [](const test::ScreenPixels& screen) { return display::windowImage(screen, 333, 101); },
+             [](const test::ScreenPixels& screen) { return display::scaledImage(screen, 1); }}) {
         const std::vector<IndexedImage> images = runImages({"R", "N", "V", "<Down>", "<Enter>"}, toImage);
         expectShows(decode(encode(images, 3)), images, 3);
     }

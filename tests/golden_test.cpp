@@ -14,12 +14,12 @@
 #include "display/screen.h"
 #include "keyscript/key_script.h"
 #include "imagefile/png_file.h"
-#include "snapshot/script_run.h"
+#include "recorded_run.h"
 #include "pixel_difference.h"
 
 namespace {
 
-using namespace snapshot;
+using session::RunEnd;
 using namespace imagefile;
 using display::IndexedImage;
 using namespace keyscript;
@@ -62,11 +62,11 @@ class GoldenScreen : public testing::TestWithParam<GoldenCase> {};
 
 TEST_P(GoldenScreen, MatchesItsReference) {
     const GoldenCase& golden = GetParam();
-    const ScriptRun run = runScript(parseKeyScript(golden.keys));
-    ASSERT_EQ(run.end, RunEnd::programEnded) << "the script '" << golden.keys << "' must end the program";
-    const std::size_t index = golden.capture == finalScreen ? run.captures.size() - 1 : golden.capture;
-    ASSERT_LT(index, run.captures.size());
-    const std::vector<std::uint8_t>& pixels = run.captures[index].pixels;
+    const test::ShownScreens run = test::shownScreens(parseKeyScript(golden.keys));
+    ASSERT_EQ(run.outcome.end, RunEnd::programEnded) << "the script '" << golden.keys << "' must end the program";
+    const std::size_t index = golden.capture == finalScreen ? run.screens.size() - 1 : golden.capture;
+    ASSERT_LT(index, run.screens.size());
+    const std::vector<std::uint8_t>& pixels = run.screens[index];
 
     const fs::path reference = fs::path(CALVENTIRASTO_GOLDEN_DIR) / (std::string(golden.name) + ".png");
     const fs::path actualCopy = fs::path(CALVENTIRASTO_GOLDEN_ACTUAL_DIR) / (std::string(golden.name) + "-actual.png");

@@ -99,6 +99,9 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"blanks_of_every_kind", "  <enter>\t<UP>\n< > ", {"\r", extended(72), "<", ">"}},
         ScriptCase{"crlf_line_ends", "R\r\nN\r\n<Up>\r\n<Enter>\r\nQ\r\n", {"R", "N", extended(72), "\r", "Q"}},
         ScriptCase{"lone_carriage_returns", "V\r<Left>\rq", {"V", extended(75), "q"}},
+        // The keys the editor turns by and ends with: 0 and the cursor keys' scan codes, and CR.
+        ScriptCase{"the_editors_keys", "<Up> <Down> <Left> <Right> <Enter>",
+                   {extended(72), extended(80), extended(75), extended(77), "\r"}},
         ScriptCase{"only_blanks", " \t\r\n", {}}, ScriptCase{"empty", "", {}},
         ScriptCase{"utf8_letters_as_the_keyboard_types_them", "\xc3\xa9 \xc3\xa0 \xc3\x87", {"\x82", "\x85", "\x80"}},
         ScriptCase{"angle_brackets_as_characters", "< >", {"<", ">"}}),

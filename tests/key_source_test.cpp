@@ -49,9 +49,9 @@ TEST(KeySource, AStreamFailingHalfWayIsRefusedWithItsReason) {
         FailingAfter buffer(script, 4096, error);
         std::istream in(&buffer);
         try {
-            session::readKeySource(std::nullopt, std::string("-"), in);
+            cli::readKeySource(std::nullopt, std::string("-"), in);
             ADD_FAILURE() << reason << ": the keys read before the failure were taken";
-        } catch (const session::KeysError& failure) {
+        } catch (const cli::KeysError& failure) {
             EXPECT_EQ(failure.what(), std::string("impossibile leggere lo standard input: ") + reason);
         }
     }
@@ -60,9 +60,9 @@ TEST(KeySource, AStreamFailingHalfWayIsRefusedWithItsReason) {
 TEST(KeySource, AKeysFilesNameIsShownWithItsControlBytesEscaped) {
     std::istringstream unused;
     try {
-        session::readKeySource(std::nullopt, std::string("/nonexistent/k\x1b[2J\n"), unused);
+        cli::readKeySource(std::nullopt, std::string("/nonexistent/k\x1b[2J\n"), unused);
         FAIL() << "read a missing file";
-    } catch (const session::KeysError& failure) {
+    } catch (const cli::KeysError& failure) {
         EXPECT_EQ(failure.what(), std::string("impossibile leggere il file di tasti '/nonexistent/k\\x1b[2J\\x0a': "
                                               "file o cartella inesistente"));
     }

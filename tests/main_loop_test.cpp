@@ -11,13 +11,13 @@
 #include "display/keyboard.h"
 #include "editor/edit_viewpoint.h"
 #include "screen_helpers.h"
-#include "scripted_run.h"
+#include "recorded_run.h"
 #include "pixel_difference.h"
 
 namespace {
 
 using display::Screen;
-using test::ScriptedRun;
+using test::RecordedRun;
 
 using PixelSet = std::set<std::pair<int, int>>;
 
@@ -33,7 +33,7 @@ const PixelSet startViewStars{{210, 162}, {260, 154}, {258, 152}, {300, 162},
                               {334, 171}, {349, 197}, {404, 195}, {419, 167}};
 
 TEST(FirstFrame, ShowsExactlyTheEightStarsInTheBand) {
-    ScriptedRun run({});
+    RecordedRun run({});
     ASSERT_EQ(run.waits.size(), 1u);
     const Screen& screen = run.screenAt(0);
     EXPECT_EQ(pixelsOfColour(screen, 15, 50, 300), startViewStars);
@@ -50,7 +50,7 @@ TEST(FirstFrame, ShowsExactlyTheEightStarsInTheBand) {
 }
 
 TEST(FirstFrame, PrintsTheMenuOnRowTwentyThree) {
-    ScriptedRun run({});
+    RecordedRun run({});
     const Screen& screen = run.screenAt(0);
     EXPECT_EQ(test::rowText(screen, 23), std::string(program::menuLine) + " ");
     EXPECT_EQ(std::string(program::menuLine).size(), 79u);
@@ -62,7 +62,7 @@ TEST(FirstFrame, PrintsTheMenuOnRowTwentyThree) {
 }
 
 TEST(FirstFrame, DrawsTheTitleInYellowStrokeLettersAboveTheBand) {
-    ScriptedRun run({});
+    RecordedRun run({});
     const Screen& screen = run.screenAt(0);
     const test::Bounds title = test::boundsOfColour(screen, 14);
     EXPECT_EQ(title.left, 200);
@@ -75,7 +75,7 @@ TEST(FirstFrame, DrawsTheTitleInYellowStrokeLettersAboveTheBand) {
 }
 
 TEST(ReferenceKey, CyclesStarsAxesLinesAndBack) {
-    ScriptedRun run({"R", "r", "R"});
+    RecordedRun run({"R", "r", "R"});
     ASSERT_EQ(run.waits.size(), 4u);
     const std::vector<float> counts{8, 11, 18, 8};
     for (std::size_t k = 0; k < counts.size(); ++k) EXPECT_EQ(run.stateAt(k).recordCount, counts[k]) << k;
@@ -98,7 +98,7 @@ TEST(ReferenceKey, CyclesStarsAxesLinesAndBack) {
 }
 
 TEST(NamesKey, LabelsEveryStarButTheCompanionAtOnePixelPerUnit) {
-    ScriptedRun run({"N", "n"});
+    RecordedRun run({"N", "n"});
     const Screen& named = run.screenAt(1);
     EXPECT_EQ(run.stateAt(1).namesFlag, 1);
     // Each name begins with an upward stroke from its pen start (floor(u) + 325, floor(v) + 175);
@@ -120,7 +120,7 @@ TEST(NamesKey, LabelsEveryStarButTheCompanionAtOnePixelPerUnit) {
 }
 
 TEST(MenuWait, IgnoresEveryOtherKeyAndRedrawsNothing) {
-    ScriptedRun run({"x", "H", display::keys::up, display::keys::enter, "\x1b", std::string{'\0', 59}, "NN", " "});
+    RecordedRun run({"x", "H", display::keys::up, display::keys::enter, "\x1b", std::string{'\0', 59}, "NN", " "});
     for (std::size_t k = 1; k < run.waits.size(); ++k) {
         EXPECT_TRUE(test::samePixels(run.screenAt(0).pixels(), run.screenAt(k).pixels())) << k;
         const viewer::ViewerState& state = run.stateAt(k);
@@ -133,7 +133,7 @@ TEST(MenuWait, IgnoresEveryOtherKeyAndRedrawsNothing) {
 
 TEST(QuitKey, EndsInAClearedGreyOnBlackTextScreenWithStatusZero) {
     for (const char* quit : {"Q", "q"}) {
-        ScriptedRun run({"R", "N", quit, "R"});
+        RecordedRun run({"R", "N", quit, "R"});
         ASSERT_TRUE(run.ended) << quit;
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.waits.size(), 3u) << "nothing after Q";
@@ -152,7 +152,7 @@ TEST(QuitKey, EndsInAClearedGreyOnBlackTextScreenWithStatusZero) {
 namespace {
 
 using display::Screen;
-using test::ScriptedRun;
+using test::RecordedRun;
 
 // Each menu letter in either case: both cases give the same screens and states at every wait,
 // and the key leads to its own screen or action.
@@ -160,36 +160,36 @@ TEST(MenuKeys, EachLetterInEitherCaseLeadsToItsScreen) {
     struct Case {
         const char* upper;
         const char* lower;
-        std::function<void(const ScriptedRun&, const char*)> expect;
+        std::function<void(const RecordedRun&, const char*)> expect;
     };
     const std::vector<Case> cases{
         {"V", "v",
-         [](const ScriptedRun& run, const char* key) {
+         [](const RecordedRun& run, const char* key) {
              ASSERT_GE(run.waits.size(), 2u) << key;
              EXPECT_EQ(test::rowText(run.screenAt(1), 1, 1, 43), editor::instructionLine) << key;
              EXPECT_EQ(test::rowText(run.screenAt(1), 23), std::string(80, ' ')) << key << ": no menu in the editor";
          }},
         {"I", "i",
-         [](const ScriptedRun& run, const char* key) {
+         [](const RecordedRun& run, const char* key) {
              ASSERT_GE(run.waits.size(), 2u) << key;
              EXPECT_EQ(run.screenAt(1).mode(), Screen::textMode) << key;
              EXPECT_EQ(test::rowText(run.screenAt(1), 1, 1, 14), " CALVENTIRASTO") << key;
          }},
         {"N", "n",
-         [](const ScriptedRun& run, const char* key) {
+         [](const RecordedRun& run, const char* key) {
              ASSERT_GE(run.waits.size(), 2u) << key;
              EXPECT_EQ(run.stateAt(1).namesFlag, 1) << key;
              EXPECT_GT(test::countColour(run.screenAt(1), 15, 50, 300), 8 * 5) << key << ": names drawn";
          }},
         {"R", "r",
-         [](const ScriptedRun& run, const char* key) {
+         [](const RecordedRun& run, const char* key) {
              ASSERT_GE(run.waits.size(), 2u) << key;
              EXPECT_EQ(run.stateAt(1).referenceMode, 2) << key;
              EXPECT_EQ(run.stateAt(1).recordCount, 11) << key;
              EXPECT_GT(test::countColour(run.screenAt(1), 14, 50, 300), 200) << key << ": axes drawn";
          }},
         {"Q", "q",
-         [](const ScriptedRun& run, const char* key) {
+         [](const RecordedRun& run, const char* key) {
              EXPECT_TRUE(run.ended) << key;
              EXPECT_EQ(run.status, 0) << key;
              EXPECT_EQ(run.waits.size(), 1u) << key;
@@ -197,8 +197,8 @@ TEST(MenuKeys, EachLetterInEitherCaseLeadsToItsScreen) {
          }},
     };
     for (const Case& c : cases) {
-        const ScriptedRun upper({c.upper, "x", "x"});
-        const ScriptedRun lower({c.lower, "x", "x"});
+        const RecordedRun upper({c.upper, "x", "x"});
+        const RecordedRun lower({c.lower, "x", "x"});
         c.expect(upper, c.upper);
         c.expect(lower, c.lower);
         ASSERT_EQ(lower.waits.size(), upper.waits.size()) << c.lower;

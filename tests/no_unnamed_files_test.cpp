@@ -27,7 +27,7 @@
 #include "snapshot/snapshot_tool.h"
 #include "test_folder.h"
 #ifdef CALVENTIRASTO_WINDOW_FILES
-#include "screenshot.h"
+#include "picture_files.h"
 #endif
 
 namespace {

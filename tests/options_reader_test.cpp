@@ -12,7 +12,7 @@
 
 namespace {
 
-using session::OptionSpec;
+using cli::OptionSpec;
 
 constexpr std::array<OptionSpec, 5> table{{
     {"keys", "TASTI", "i tasti"},
@@ -26,10 +26,10 @@ constexpr std::array<OptionSpec, 5> table{{
 std::string read(const std::vector<std::string>& args) {
     try {
         std::string text;
-        for (const session::GivenOption& option : session::readOptions(args, table))
+        for (const cli::GivenOption& option : cli::readOptions(args, table))
             text += (text.empty() ? "" : " ") + std::string(option.name) + "=" + option.value;
         return text;
-    } catch (const session::UsageError& error) {
+    } catch (const cli::UsageError& error) {
         return std::string("! ") + error.what();
     }
 }
@@ -71,12 +71,12 @@ TEST(OptionsReader, ReadsEachFormAndRefusesEachMistake) {
 }
 
 TEST(OptionsReader, WrapsByCharactersAtTheWidth) {
-    EXPECT_EQ(session::wrapText("aaaa bbbbb", 10), "aaaa bbbbb\n") << "a line that fits exactly";
-    EXPECT_EQ(session::wrapText("aaaa bbbbbb", 10), "aaaa\nbbbbbb\n");
+    EXPECT_EQ(cli::wrapText("aaaa bbbbb", 10), "aaaa bbbbb\n") << "a line that fits exactly";
+    EXPECT_EQ(cli::wrapText("aaaa bbbbbb", 10), "aaaa\nbbbbbb\n");
     // Each accented letter is two bytes and one column.
-    EXPECT_EQ(session::wrapText("\xc3\xa8\xc3\xa8\xc3\xa8\xc3\xa8 \xc3\xa0\xc3\xa0\xc3\xa0\xc3\xa0\xc3\xa0", 10),
+    EXPECT_EQ(cli::wrapText("\xc3\xa8\xc3\xa8\xc3\xa8\xc3\xa8 \xc3\xa0\xc3\xa0\xc3\xa0\xc3\xa0\xc3\xa0", 10),
               "\xc3\xa8\xc3\xa8\xc3\xa8\xc3\xa8 \xc3\xa0\xc3\xa0\xc3\xa0\xc3\xa0\xc3\xa0\n");
-    EXPECT_EQ(session::wrapText("uno  due   tre", 7, 2, 3), "uno\n  due\n  tre\n");
+    EXPECT_EQ(cli::wrapText("uno  due   tre", 7, 2, 3), "uno\n  due\n  tre\n");
 }
 
 TEST(OptionsReader, HelpStartsAtColumn25OrTwoBlanksAfterALongName) {
@@ -85,7 +85,7 @@ TEST(OptionsReader, HelpStartsAtColumn25OrTwoBlanksAfterALongName) {
         {"abcdefghijklmn", "", "b"},
         {"n", "VALUE", "c\nd"},
     }};
-    EXPECT_EQ(session::optionsHelp(long_names),
+    EXPECT_EQ(cli::optionsHelp(long_names),
               "      --abcdefghijklmno  a\n"
               "      --abcdefghijklmn  b\n"
               "      --n VALUE         c\n"

@@ -10,6 +10,24 @@ namespace {
 
 using display::Screen;
 
+// The standard 16 colours, written from their names, apart from the palette they check.
+struct Colour {
+    const char* name;
+    std::uint32_t rgb;
+};
+constexpr Colour colours[16]{
+    {"black", 0x000000},      {"blue", 0x0000AA},         {"green", 0x00AA00},       {"cyan", 0x00AAAA},
+    {"red", 0xAA0000},        {"magenta", 0xAA00AA},      {"brown", 0xAA5500},       {"light grey", 0xAAAAAA},
+    {"dark grey", 0x555555},  {"light blue", 0x5555FF},   {"light green", 0x55FF55}, {"light cyan", 0x55FFFF},
+    {"light red", 0xFF5555},  {"light magenta", 0xFF55FF}, {"yellow", 0xFFFF55},     {"white", 0xFFFFFF},
+};
+
+// The table the picture files, the window and the page colour their pixels with.
+TEST(Palette, IsTheStandardSixteenColours) {
+    for (int colour = 0; colour < 16; ++colour)
+        EXPECT_EQ(display::palette[colour], colours[colour].rgb) << colour << " " << colours[colour].name;
+}
+
 TEST(ToRgb, ExpandsEveryColourAtEveryPositionThroughThePalette) {
     Screen screen;
     // Each colour at every position of a 16-pixel run, and the screen's last pixels too.
@@ -28,19 +46,9 @@ TEST(ToRgb, ExpandsEveryColourAtEveryPositionThroughThePalette) {
     EXPECT_EQ(rgb[Screen::width - 1], 0xFFFFFFu);
 }
 
-// The standard 16 colours, written from their names; each run of 16 pixels of a row holds
-// every colour at every position, so the shuffled path is checked lane by lane.
+// Each run of 16 pixels of a row holds every colour at every position, so the shuffled path
+// is checked lane by lane.
 TEST(ToRgb, GivesTheStandardSixteenColours) {
-    struct Colour {
-        const char* name;
-        std::uint32_t rgb;
-    };
-    const Colour colours[16]{
-        {"black", 0x000000},      {"blue", 0x0000AA},         {"green", 0x00AA00},       {"cyan", 0x00AAAA},
-        {"red", 0xAA0000},        {"magenta", 0xAA00AA},      {"brown", 0xAA5500},       {"light grey", 0xAAAAAA},
-        {"dark grey", 0x555555},  {"light blue", 0x5555FF},   {"light green", 0x55FF55}, {"light cyan", 0x55FFFF},
-        {"light red", 0xFF5555},  {"light magenta", 0xFF55FF}, {"yellow", 0xFFFF55},     {"white", 0xFFFFFF},
-    };
     Screen screen;
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < Screen::width; ++x) screen.plotPoint(x, y, (x + y) % 16);

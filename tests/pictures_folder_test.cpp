@@ -4,8 +4,6 @@
 
 #include <map>
 
-#include "screenshot_name.h"
-
 namespace {
 
 using app::picturesDirInUserDirs;
@@ -100,19 +98,6 @@ TEST(PicturesFolder, TakesTheAccountsHomeWhenHomeIsUnsetOrEmpty) {
     system.environment["HOME"] = "/home/bob";
     EXPECT_EQ(system.picturesFolder(), path("/home/bob/Pictures")) << "HOME, when set, wins";
     EXPECT_EQ((FakeSystem{{}, {}, "relative"}.picturesFolder()), std::nullopt);
-}
-
-TEST(ScreenshotFileName, IsTheDateAndTimeThenANumber) {
-    std::tm time{};
-    time.tm_year = 2026 - 1900;
-    time.tm_mon = 0;
-    time.tm_mday = 5;
-    time.tm_hour = 9;
-    time.tm_min = 3;
-    time.tm_sec = 7;
-    EXPECT_EQ(app::screenshotFileName(time, 1), "calventirasto-2026-01-05-09-03-07.png");
-    EXPECT_EQ(app::screenshotFileName(time, 2), "calventirasto-2026-01-05-09-03-07-2.png");
-    EXPECT_EQ(app::screenshotFileName(time, 12), "calventirasto-2026-01-05-09-03-07-12.png");
 }
 
 }  // namespace

@@ -71,27 +71,6 @@ TEST(Drawing, ColoursAboveFifteenDrawFifteen) {
     EXPECT_EQ(screen.currentColour(), 15);
 }
 
-TEST(Circle, RadiiAreRoundedHorizontallyAndVerticallyAtTheScreensAspect) {
-    struct Case {
-        double radius;
-        int horizontal, vertical;
-    };
-    for (const Case& c : {Case{11.45714, 11, 8}, {2.742856, 3, 2}, {3, 3, 2}}) {
-        Screen screen;
-        screen.drawCircle(100, 100, c.radius, 9);
-        const test::Bounds b = test::boundsOfColour(screen, 9);
-        EXPECT_EQ(b.left, 100 - c.horizontal) << c.radius;
-        EXPECT_EQ(b.right, 100 + c.horizontal) << c.radius;
-        EXPECT_EQ(b.top, 100 - c.vertical) << c.radius;
-        EXPECT_EQ(b.bottom, 100 + c.vertical) << c.radius;
-        EXPECT_EQ(screen.pixel(100, 100 + c.vertical), 9);
-        EXPECT_EQ(screen.pixel(100 + c.horizontal, 100), 9);
-        EXPECT_EQ(screen.pixel(100, 100), 0) << "the outline only";
-        EXPECT_EQ(screen.penPosition(), (PixelPoint{100, 100}));
-        EXPECT_EQ(screen.currentColour(), 9);
-    }
-}
-
 TEST(FloodFill, FillsInsideAClosedOutlineAndNoFurther) {
     Screen screen;
     screen.drawCircle(111, 112, 11.45714, 9);
@@ -353,16 +332,16 @@ void paintEverything(Screen& screen, int colour) {
     for (int y = 0; y < Screen::height; ++y) screen.drawLine(0, y, Screen::width - 1, y, colour);
 }
 
-// Radii beyond the diagram's three: the horizontal radius is r rounded, the vertical one
-// r x 187/256 rounded, both to nearest with ties to even.
-TEST(Circle, HasTheRoundedRadiiForAnyRadius) {
+// The horizontal radius is r rounded, the vertical one r x 187/256 rounded, both to nearest
+// with ties to even: the diagram's three radii first, then others.
+TEST(Circle, HasTheRoundedRadiiAtTheScreensAspect) {
     struct Case {
         double radius;
         int horizontal, vertical;
     };
-    for (const Case& c : {Case{0, 0, 0}, {0.4, 0, 0}, {0.6, 1, 0}, {1, 1, 1}, {1.5, 2, 1}, {2.5, 2, 2}, {4, 4, 3},
-                          {7, 7, 5}, {10, 10, 7}, {20, 20, 15}, {33, 33, 24}, {50, 50, 37}, {100, 100, 73},
-                          {150.5, 150, 110}, {230, 230, 168}}) {
+    for (const Case& c : {Case{11.45714, 11, 8}, {2.742856, 3, 2}, {3, 3, 2}, {0, 0, 0}, {0.4, 0, 0}, {0.6, 1, 0},
+                          {1, 1, 1}, {1.5, 2, 1}, {2.5, 2, 2}, {4, 4, 3}, {7, 7, 5}, {10, 10, 7}, {20, 20, 15},
+                          {33, 33, 24}, {50, 50, 37}, {100, 100, 73}, {150.5, 150, 110}, {230, 230, 168}}) {
         Screen screen;
         screen.drawCircle(320, 175, c.radius, 9);
         const test::Bounds b = test::boundsOfColour(screen, 9);
@@ -370,9 +349,15 @@ TEST(Circle, HasTheRoundedRadiiForAnyRadius) {
         EXPECT_EQ(b.right, 320 + c.horizontal) << c.radius;
         EXPECT_EQ(b.top, 175 - c.vertical) << c.radius;
         EXPECT_EQ(b.bottom, 175 + c.vertical) << c.radius;
+        EXPECT_EQ(screen.pixel(320, 175 + c.vertical), 9) << c.radius;
+        EXPECT_EQ(screen.pixel(320 + c.horizontal, 175), 9) << c.radius;
+        EXPECT_EQ(screen.penPosition(), (PixelPoint{320, 175})) << c.radius;
+        EXPECT_EQ(screen.currentColour(), 9) << c.radius;
         if (c.horizontal == 0 || c.vertical == 0) {
             // Flat: a straight run through the centre.
             EXPECT_EQ(test::countColour(screen, 9), 2 * c.horizontal + 2 * c.vertical + 1) << c.radius;
+        } else {
+            EXPECT_EQ(screen.pixel(320, 175), 0) << c.radius << ": the outline only";
         }
     }
 }

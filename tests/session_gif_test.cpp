@@ -1,5 +1,5 @@
 // The session's GIF (F9's, the page's): replayed from the keys alone, decoded by Pillow, every screen equal
-// to the snapshot tool's screen of the same key wait at the picture's scale; long sessions keep
+// to the screen of the same key wait in a run of the same keys, at the picture's scale; long sessions keep
 // their last screens, and the record of keys stops at its bound.
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 #include "gif_decoder.h"
 #include "session/session_replay.h"
 #include "session/session_gif.h"
-#include "snapshot/script_run.h"
+#include "recorded_run.h"
 
 namespace {
 
@@ -47,16 +47,16 @@ std::vector<std::uint8_t> sessionGif(const Keys& keys, int width, int height) {
 
 // `keys` end at a key wait, as a session that goes on does.
 void expectTheSnapshotScreens(const Keys& keys, int scale, std::size_t firstScreen) {
-    const snapshot::ScriptRun expected = snapshot::runScript(keys);
-    ASSERT_EQ(expected.end, session::RunEnd::scriptRanOut);
+    const test::ShownScreens expected = test::shownScreens(keys);
+    ASSERT_EQ(expected.outcome.end, session::RunEnd::scriptRanOut);
     const test::Decoded gif = test::decode(sessionGif(keys, 640 * scale, 480 * scale));
     EXPECT_EQ(gif.loop, "0");
     EXPECT_EQ(gif.width, 640 * scale);
     EXPECT_EQ(gif.height, 480 * scale);
     const auto screens = screensOf(gif);
-    ASSERT_EQ(screens.size(), expected.captures.size() - firstScreen);
+    ASSERT_EQ(screens.size(), expected.screens.size() - firstScreen);
     for (std::size_t i = 0; i < screens.size(); ++i)
-        EXPECT_TRUE(shows(*screens[i], display::scaledImage(expected.captures[firstScreen + i].pixels, scale)))
+        EXPECT_TRUE(shows(*screens[i], display::scaledImage(expected.screens[firstScreen + i], scale)))
             << "screen " << firstScreen + i;
 }
 
@@ -77,14 +77,14 @@ TEST(SessionGif, ASessionWithNoKeyYetIsItsFirstScreen) { expectTheSnapshotScreen
 // The page's sizes are any window's: letterboxed, with bars on either side.
 TEST(SessionGif, EveryScreenAsAWindowOfAnySizeShowsIt) {
     const Keys keys{"R", "V", std::string{'\0', 72}, "\r", "I"};
-    const snapshot::ScriptRun expected = snapshot::runScript(keys);
+    const test::ShownScreens expected = test::shownScreens(keys);
     for (const auto& [width, height] : std::vector<std::pair<int, int>>{{848, 636}, {333, 101}, {300, 900}, {1, 1}}) {
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
         const test::Decoded gif = test::decode(sessionGif(keys, width, height));
         const auto screens = screensOf(gif);
-        ASSERT_EQ(screens.size(), expected.captures.size());
+        ASSERT_EQ(screens.size(), expected.screens.size());
         for (std::size_t i = 0; i < screens.size(); ++i)
-            EXPECT_TRUE(shows(*screens[i], display::windowImage(expected.captures[i].pixels, width, height))) << i;
+            EXPECT_TRUE(shows(*screens[i], display::windowImage(expected.screens[i], width, height))) << i;
     }
 }
 
@@ -96,8 +96,8 @@ TEST(SessionGif, TheColourTableHoldsTheColoursOfTheScreensSaved) {
     const std::vector<Keys> sessions{{"N", "V", right}, {"I", "x"}, {"Q"}, {"R", "I", "x", "x", "V", "\r"}};
     for (const Keys& keys : sessions) {
         imagefile::GifColours shown;
-        for (const snapshot::Capture& capture : snapshot::runScript(keys).captures)
-            for (const std::uint8_t colour : capture.pixels) shown.set(colour);
+        for (const test::ScreenPixels& screen : test::shownScreens(keys).screens)
+            for (const std::uint8_t colour : screen) shown.set(colour);
         EXPECT_EQ(session::sessionColours(keys, 1280, 960), shown) << keys.size() << " keys";
         EXPECT_EQ(session::sessionColours(keys, 1000, 960), imagefile::GifColours(shown).set(0)) << keys.size();
     }
@@ -129,18 +129,18 @@ TEST(SessionGif, StopsWhenAsked) {
     EXPECT_LT(parts, 10u);
 }
 
-// The replay hands over the screens the snapshot tool captures, wherever the session stands.
+// The replay hands over the screens a run of the same keys shows, wherever the session stands.
 TEST(ReplayScreens, EndsOnTheScreenTheLastKeyLeftFromEveryScreen) {
     const std::string right{'\0', 77};
     const std::vector<Keys> sessions{
         {}, {"R"}, {"V"}, {"V", right}, {"I"}, {"I", "x"}, {"R", "Q"}, {"V", right, "\r", "N", "I", "x", "x"}};
     for (const Keys& keys : sessions) {
-        const snapshot::ScriptRun expected = snapshot::runScript(keys);
+        const test::ShownScreens expected = test::shownScreens(keys);
         std::vector<std::vector<std::uint8_t>> replayed;
         session::replayScreens(keys, 100, [&](const display::Screen& screen) { replayed.push_back(screen.pixels()); });
-        ASSERT_EQ(replayed.size(), expected.captures.size()) << keys.size();
+        ASSERT_EQ(replayed.size(), expected.screens.size()) << keys.size();
         for (std::size_t i = 0; i < replayed.size(); ++i)
-            EXPECT_TRUE(replayed[i] == expected.captures[i].pixels) << keys.size() << " keys, screen " << i;
+            EXPECT_TRUE(replayed[i] == expected.screens[i]) << keys.size() << " keys, screen " << i;
     }
 }
 

@@ -1,7 +1,7 @@
 // F9 in the window (SDL's offscreen driver): the keys the program took are replayed into an
 // animated GIF on a thread of its own, saved into the pictures folder and said in the title as
 // F12 says its screenshot; the program never sees F9. Every screen, decoded by Pillow, is the
-// snapshot tool's screen of that key wait at F12's scale.
+// screen of that key wait in a run of the same keys, at F12's scale.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@
 #include "display/window_image.h"
 #include "gif_decoder.h"
 #include "session/session_replay.h"
-#include "snapshot/script_run.h"
+#include "recorded_run.h"
 #include "test_folder.h"
 #include "offscreen_window.h"
 #include "window.h"
@@ -73,17 +73,17 @@ TEST_F(SessionGifKey, SavesEveryScreenOfTheSessionAtF12sScale) {
     std::ifstream in(files[0], std::ios::binary);
     const test::Decoded gif = test::decode({std::istreambuf_iterator<char>(in), {}});
     const int scale = std::max(1, SDL_GetWindowSurface(sdlWindow())->h / 480);
-    const snapshot::ScriptRun expected = snapshot::runScript(keys);
+    const test::ShownScreens expected = test::shownScreens(keys);
     std::size_t screen = 0;
     for (const test::DecodedFrame& frame : gif.frames)
         for (int i = 0; i < frame.durationMs / 200; ++i, ++screen) {
-            ASSERT_LT(screen, expected.captures.size());
-            const display::IndexedImage picture = display::scaledImage(expected.captures[screen].pixels, scale);
+            ASSERT_LT(screen, expected.screens.size());
+            const display::IndexedImage picture = display::scaledImage(expected.screens[screen], scale);
             ASSERT_EQ(frame.rgb.size(), picture.pixels.size());
             for (std::size_t p = 0; p < picture.pixels.size(); ++p)
                 ASSERT_EQ(frame.rgb[p], display::palette[picture.pixels[p]]) << "screen " << screen << " pixel " << p;
         }
-    EXPECT_EQ(screen, expected.captures.size());
+    EXPECT_EQ(screen, expected.screens.size());
 }
 
 // F9's frames are F12's picture: the largest whole scale of 640x480 that the window's picture
@@ -97,7 +97,7 @@ TEST_F(SessionGifKey, SavesAtTheLargestWholeScaleThatTheWindowsPictureShows) {
                           {1920, 1440, 3}, {1919, 1439, 2}, {700, 1300, 1}};
     const Keys keys{"R", "N"};
     takeKeys(keys);
-    const snapshot::ScriptRun expected = snapshot::runScript(keys);
+    const test::ShownScreens expected = test::shownScreens(keys);
     for (const Case& c : cases) {
         SDL_SetWindowSize(sdlWindow(), c.w, c.h);
         for (int i = 0; i < 2; ++i) {
@@ -114,7 +114,7 @@ TEST_F(SessionGifKey, SavesAtTheLargestWholeScaleThatTheWindowsPictureShows) {
         EXPECT_EQ(gif.width, 640 * c.scale) << c.w << "x" << c.h;
         EXPECT_EQ(gif.height, 480 * c.scale) << c.w << "x" << c.h;
         ASSERT_FALSE(gif.frames.empty());
-        const display::IndexedImage last = display::scaledImage(expected.captures.back().pixels, c.scale);
+        const display::IndexedImage last = display::scaledImage(expected.screens.back(), c.scale);
         ASSERT_EQ(gif.frames.back().rgb.size(), last.pixels.size()) << c.w << "x" << c.h;
         for (std::size_t p = 0; p < last.pixels.size(); ++p)
             ASSERT_EQ(gif.frames.back().rgb[p], display::palette[last.pixels[p]]) << c.w << "x" << c.h << " pixel " << p;

@@ -5,7 +5,7 @@
 #include "display/keyboard.h"
 #include "display/screen.h"
 #include "screen_helpers.h"
-#include "scripted_run.h"
+#include "recorded_run.h"
 #include "pixel_difference.h"
 #include "program/main_loop.h"
 
@@ -13,11 +13,11 @@ namespace {
 
 using display::Screen;
 using test::rowText;
-using test::ScriptedRun;
+using test::RecordedRun;
 
 // Waits: 0 the menu, 1 the help page, 2 the diagram, 3 the menu again.
-const ScriptedRun& informationRun() {
-    static const ScriptedRun run({"I", "x", "x"});
+const RecordedRun& informationRun() {
+    static const RecordedRun run({"I", "x", "x"});
     return run;
 }
 
@@ -126,7 +126,7 @@ TEST(Diagram, LabelsStandInTheirCellsWithoutTouchingAnyLine) {
 }
 
 TEST(InformationScreen, ReturnsToTheSameFrameWithTheStateUntouched) {
-    const ScriptedRun& run = informationRun();
+    const RecordedRun& run = informationRun();
     ASSERT_EQ(run.waits.size(), 4u);
     EXPECT_TRUE(test::samePixels(run.screenAt(0).pixels(), run.screenAt(3).pixels()));
     EXPECT_EQ(run.stateAt(3).namesFlag, -1);
@@ -134,7 +134,7 @@ TEST(InformationScreen, ReturnsToTheSameFrameWithTheStateUntouched) {
 }
 
 TEST(InformationScreen, KeysOfItsWaitsNeverReachTheMenu) {
-    ScriptedRun run({"N", "i", "N", display::keys::up, "R"});
+    RecordedRun run({"N", "i", "N", display::keys::up, "R"});
     ASSERT_EQ(run.waits.size(), 6u);
     EXPECT_EQ(run.screenAt(2).mode(), Screen::textMode);
     EXPECT_EQ(run.screenAt(3).mode(), Screen::graphicsMode);

@@ -3,16 +3,16 @@
 # Golden screens: whole-program runs compared pixel for pixel with the PNGs in golden/.
 # Regenerate them all with CALVENTIRASTO_REGENERATE_GOLDEN=1 (see snapshot/README.md).
 add_executable(calventirasto_golden_tests golden_test.cpp)
-target_link_libraries(calventirasto_golden_tests PRIVATE calventirasto_snapshot calventirasto_core GTest::gtest_main)
+target_link_libraries(calventirasto_golden_tests PRIVATE calventirasto_core calventirasto_imagefile GTest::gtest_main)
 target_compile_definitions(calventirasto_golden_tests PRIVATE
   CALVENTIRASTO_GOLDEN_DIR="${CMAKE_CURRENT_SOURCE_DIR}/golden"
   CALVENTIRASTO_GOLDEN_ACTUAL_DIR="${CMAKE_CURRENT_BINARY_DIR}/golden-actual"
 )
 gtest_discover_tests(calventirasto_golden_tests DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES)
 
-# The streamed run, the window scaling, PNG files and the tool's command
-# line, in process and through the real program.
-add_executable(calventirasto_snapshot_tests snapshot_test.cpp atomic_file_test.cpp tool_options_test.cpp)
+# The tool's streamed run, its command line and the tool as a whole, in process and through the
+# real program.
+add_executable(calventirasto_snapshot_tests script_run_test.cpp tool_options_test.cpp snapshot_tool_test.cpp)
 target_link_libraries(calventirasto_snapshot_tests PRIVATE calventirasto_snapshot calventirasto_core GTest::gtest_main)
 target_compile_definitions(calventirasto_snapshot_tests PRIVATE
   CALVENTIRASTO_SNAPSHOT_TOOL="$<TARGET_FILE:calventirasto-snapshot>")

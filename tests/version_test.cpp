@@ -6,13 +6,13 @@
 #include <string>
 
 #include "screen_helpers.h"
-#include "scripted_run.h"
+#include "recorded_run.h"
 #include "version/version.h"
 
 namespace {
 
 TEST(Version, TheHelpPageNamesTheProjectsVersion) {
-    const test::ScriptedRun run({"I"});
+    const test::RecordedRun run({"I"});
     const std::string title = test::rowText(run.waits.at(1).screen, 1);
     const std::string expected = std::string("Ver ") + version::programVersion + " ";
     EXPECT_EQ(title.substr(19, expected.size()), expected) << title;

@@ -12,15 +12,15 @@
 #include "keyscript/key_script.h"
 #include "program/main_loop.h"
 #include "pixel_difference.h"
-#include "scripted_run.h"
+#include "recorded_run.h"
 
 namespace {
 
 using viewer::ViewerState;
 
 // The program run until it waits for a key after the last one of `script`: the view it shows.
-struct ViewAfter : test::ScriptedRun {
-    explicit ViewAfter(const std::string& script) : test::ScriptedRun(keyscript::parseKeyScript(script)) {
+struct ViewAfter : test::RecordedRun {
+    explicit ViewAfter(const std::string& script) : test::RecordedRun(keyscript::parseKeyScript(script)) {
         EXPECT_EQ(outcome.end, session::RunEnd::scriptRanOut) << "'" << script << "' ended the program";
     }
 };

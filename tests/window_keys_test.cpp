@@ -122,6 +122,26 @@ TEST_F(WindowKeys, EitherAltWithEitherEnterOrF11TogglesDesktopFullscreen) {
     }
 }
 
+TEST_F(WindowKeys, F11TogglesFromTheStateTheWindowIsInNotTheOneLastAsked) {
+    pushPress(SDLK_F11);
+    idleOnce();
+    ASSERT_EQ(fullscreenFlags(), Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP});
+    // The compositor takes fullscreen away (or never granted it): the next F11 asks for it again.
+    SDL_SetWindowFullscreen(sdlWindow(), 0);
+    idleOnce();
+    pushPress(SDLK_F11);
+    idleOnce();
+    EXPECT_EQ(fullscreenFlags(), Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP});
+    // And the other way: made fullscreen by the compositor, F11 leaves it.
+    SDL_SetWindowFullscreen(sdlWindow(), 0);
+    idleOnce();
+    SDL_SetWindowFullscreen(sdlWindow(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+    idleOnce();
+    pushPress(SDLK_F11);
+    idleOnce();
+    EXPECT_EQ(fullscreenFlags(), 0u);
+}
+
 TEST_F(WindowKeys, AHeldKeyActsOnceAndItsReleaseAloneDoesNothing) {
     pushEvent(keyEvent(SDL_KEYUP, SDLK_F11));
     pushEvent(keyEvent(SDL_KEYUP, SDLK_F12));

@@ -32,8 +32,27 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{{1366, 740}, {0, 0}, {986, 740}}, SizeCase{{1280, 959}, {0, 0}, {1278, 959}},
         SizeCase{{1024, 1200}, {0, 0}, {1024, 768}}, SizeCase{{1282, 985}, {2, 25}, {1280, 960}},
         SizeCase{{1281, 985}, {2, 25}, {1279, 959}},
-        // Never below 640x480, even where that does not fit.
-        SizeCase{{640, 480}, {2, 25}, {640, 480}}, SizeCase{{320, 200}, {0, 0}, {640, 480}},
-        SizeCase{{0, 0}, {0, 0}, {640, 480}}, SizeCase{{10, 10}, {40, 40}, {640, 480}}));
+        // Small screens: below 640x480 rather than off the screen (openbox on 640x480 and 800x600,
+        // with a 30-pixel panel).
+        SizeCase{{640, 480}, {2, 25}, {606, 455}}, SizeCase{{800, 570}, {2, 25}, {726, 545}},
+        SizeCase{{640, 450}, {8, 40}, {546, 410}}, SizeCase{{320, 200}, {0, 0}, {266, 200}},
+        SizeCase{{162, 145}, {2, 25}, {160, 120}},
+        // No usable area known, or none of a screen: 640x480.
+        SizeCase{{161, 145}, {2, 25}, {640, 480}}, SizeCase{{0, 0}, {0, 0}, {640, 480}},
+        SizeCase{{10, 10}, {40, 40}, {640, 480}}));
+
+class MinimumWindowSize : public testing::TestWithParam<SizeCase> {};
+
+TEST_P(MinimumWindowSize, IsTheWholePictureWhereItFitsWithItsFrame) {
+    const SizeCase& c = GetParam();
+    EXPECT_EQ(app::minimumWindowSize(c.usable, c.frame), c.expected)
+        << c.usable.w << "x" << c.usable.h << " with a frame of " << c.frame.w << "x" << c.frame.h;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MinimumWindowSize,
+    testing::Values(SizeCase{{1600, 1200}, {2, 25}, {640, 480}}, SizeCase{{642, 505}, {2, 25}, {640, 480}},
+                    SizeCase{{642, 504}, {2, 25}, {638, 479}}, SizeCase{{640, 480}, {2, 25}, {606, 455}},
+                    SizeCase{{640, 480}, {0, 0}, {640, 480}}, SizeCase{{0, 0}, {0, 0}, {640, 480}}));
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "messages/printable.h"
 #include "messages/system_reason.h"
 
-namespace session {
+namespace cli {
 
 namespace {
 
@@ -26,12 +26,12 @@ std::error_code standardInputFault() {
     return {};
 }
 
-KeyTape readStream(std::istream& in, const std::string& source, const std::string& inSource) {
+session::KeyTape readStream(std::istream& in, const std::string& source, const std::string& inSource) {
     try {
-        return readKeys(in);
+        return session::readKeys(in);
     } catch (const keyscript::KeyScriptError& error) {
         throw KeysError(inSource + ": " + error.what());
-    } catch (const ScriptTooLong& error) {
+    } catch (const session::ScriptTooLong& error) {
         throw KeysError(source + " " + error.what());
     } catch (const std::system_error& error) {
         throw KeysError("impossibile leggere " + source + ": " + messages::reasonText(error.code()));
@@ -40,11 +40,11 @@ KeyTape readStream(std::istream& in, const std::string& source, const std::strin
 
 }  // namespace
 
-KeyTape readKeySource(const std::optional<std::string>& script, const std::optional<std::string>& file,
+session::KeyTape readKeySource(const std::optional<std::string>& script, const std::optional<std::string>& file,
                       std::istream& standardInput) {
     if (script) {
         try {
-            return keysOfScript(*script);
+            return session::keysOfScript(*script);
         } catch (const keyscript::KeyScriptError& error) {
             throw KeysError(std::string("nei tasti di --keys: ") + error.what());
         }
@@ -73,4 +73,4 @@ KeyTape readKeySource(const std::optional<std::string>& script, const std::optio
     return readStream(stream, source, "nei tasti del file di tasti " + shownFile);
 }
 
-}  // namespace session
+}  // namespace cli

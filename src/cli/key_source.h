@@ -9,7 +9,7 @@
 
 #include "session/key_tape.h"
 
-namespace session {
+namespace cli {
 
 // Keys that cannot be used: the message, in one line, names the word or the file.
 class KeysError : public std::runtime_error {
@@ -21,7 +21,7 @@ public:
 // `standardInput` is read for "-"; when it is std::cin, a standard input that is closed or a
 // folder is refused rather than read as empty. Throws UsageError for an empty file name,
 // KeysError for the rest.
-KeyTape readKeySource(const std::optional<std::string>& script, const std::optional<std::string>& file,
+session::KeyTape readKeySource(const std::optional<std::string>& script, const std::optional<std::string>& file,
                       std::istream& standardInput);
 
-}  // namespace session
+}  // namespace cli

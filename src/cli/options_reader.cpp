@@ -4,7 +4,7 @@
 
 #include "messages/printable.h"
 
-namespace session {
+namespace cli {
 
 namespace {
 
@@ -148,4 +148,4 @@ std::string usageMessage(std::string_view program, const UsageError& error) {
     return std::string(program) + ": " + error.what() + " (per l'aiuto: " + std::string(program) + " --help)\n";
 }
 
-}  // namespace session
+}  // namespace cli

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace session {
+namespace cli {
 
 // A mistake on the command line, in one line; the tool adds how to get help.
 class UsageError : public std::runtime_error {
@@ -53,4 +53,4 @@ std::string wrapText(std::string_view text, std::size_t width, std::size_t inden
 // The line a tool writes for a usage mistake.
 std::string usageMessage(std::string_view program, const UsageError& error);
 
-}  // namespace session
+}  // namespace cli

@@ -6,15 +6,28 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace display {
 
+// The key texts the program polls for by name, written once here: the key table of the key
+// scripts and the page (keyscript/key_names.h) takes them from here.
+namespace key_text {
+using namespace std::string_view_literals;
+inline constexpr std::string_view up = "\0\x48"sv;
+inline constexpr std::string_view down = "\0\x50"sv;
+inline constexpr std::string_view left = "\0\x4b"sv;
+inline constexpr std::string_view right = "\0\x4d"sv;
+inline constexpr std::string_view enter = "\r"sv;
+}  // namespace key_text
+
+// The same as strings, to compare a polled key with or to push.
 namespace keys {
-inline const std::string up{'\0', 72};
-inline const std::string down{'\0', 80};
-inline const std::string left{'\0', 75};
-inline const std::string right{'\0', 77};
-inline const std::string enter{"\r"};
+inline const std::string up{key_text::up};
+inline const std::string down{key_text::down};
+inline const std::string left{key_text::left};
+inline const std::string right{key_text::right};
+inline const std::string enter{key_text::enter};
 }  // namespace keys
 
 // Raised by a key wait whose scripted keys have all been used: the run cannot go on.

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "display/keyboard.h"
+
 namespace keyscript {
 
 struct NamedKey {
@@ -18,9 +20,9 @@ struct NamedKey {
 using namespace std::string_view_literals;
 
 inline constexpr std::array<NamedKey, 25> namedKeys{{
-    {"Up", "\0\x48"sv, "ArrowUp"},       {"Down", "\0\x50"sv, "ArrowDown"},
-    {"Left", "\0\x4b"sv, "ArrowLeft"},   {"Right", "\0\x4d"sv, "ArrowRight"},
-    {"Enter", "\r"sv, "Enter"},          {"Esc", "\x1b"sv, "Escape"},
+    {"Up", display::key_text::up, "ArrowUp"},       {"Down", display::key_text::down, "ArrowDown"},
+    {"Left", display::key_text::left, "ArrowLeft"}, {"Right", display::key_text::right, "ArrowRight"},
+    {"Enter", display::key_text::enter, "Enter"},   {"Esc", "\x1b"sv, "Escape"},
     {"Tab", "\t"sv, ""},                 {"Backspace", "\b"sv, "Backspace"},
     {"Space", " "sv, ""},                {"F1", "\0\x3b"sv, "F1"},
     {"F2", "\0\x3c"sv, "F2"},            {"F3", "\0\x3d"sv, "F3"},

@@ -20,6 +20,8 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from summary import summary_line, summary_status  # noqa: E402  (tests/summary.py)
 from Xlib import X, XK, display as xdisplay, protocol
 from Xlib.ext import xtest
 
@@ -1092,7 +1094,7 @@ def frame_rect(session, window):
 
 
 # Screens, and the window's inside expected on them under openbox.
-START_SIZE_CASES = [((1024, 768), None), ((1366, 768), None), ((3840, 2160), (1920, 1440)), ((1600, 1200), (1280, 960))]
+START_SIZE_CASES = [((640, 480), None), ((800, 600), None), ((1024, 768), None), ((1366, 768), None), ((3840, 2160), (1920, 1440)), ((1600, 1200), (1280, 960))]
 
 
 def check_start_sizes(viewer, snapshot_tool, work):
@@ -1108,6 +1110,10 @@ def check_start_sizes(viewer, snapshot_tool, work):
                 raise Failure("on %dx%d the frame is %dx%d at %d,%d" % (screen + (w, h, x, y)))
             if inside and size != inside or abs(3 * size[0] - 4 * size[1]) > 4:
                 raise Failure("on %dx%d the window is %dx%d" % (screen + size))
+            # Below 640x480 on a small screen: still the whole picture, at the size it has.
+            expected = session.snapshot("", "--window", "%dx%d" % size)
+            wait_for(lambda: session.capture_whole(window)[2] == expected, 10,
+                     "on %dx%d the snapshot tool's %dx%d picture" % (screen + size))
             session.close_window(window)
             wait_exit(process, 5)
         finally:
@@ -1192,8 +1198,8 @@ def main():
         shutil.rmtree(work, ignore_errors=True)
     for name, value in figures.items():
         print("  %s: %s" % (name, value))
-    print("window: %d passed, %d failed" % (passed, failed))
-    return 1 if failed else 0
+    print(summary_line("window", passed, failed))
+    return summary_status(failed)
 
 
 if __name__ == "__main__":

@@ -9,6 +9,7 @@ Run by hand, not in CI (a full pass takes some minutes):
     tests/mutate/plant_faults.py --only palette  # the faults whose file or note contains a word
     tests/mutate/plant_faults.py --window        # the window's faults also through tests/e2e under Xvfb
     tests/mutate/plant_faults.py --list          # the list, without running it
+    tests/mutate/plant_faults.py --check         # each fault still fits the code, without building
 
 It mirrors the working tree into build-mutate/tree (the tree itself is never touched), builds
 everything there once, then for each fault: writes the faulty file, rebuilds incrementally (-j8
@@ -216,7 +217,7 @@ CORE_FAULTS: list[Fault] = [
     F("src/display/letterbox.h", "return static_cast<int>((2LL * offset + 1) * sourceSpan / (2LL * span));",
       "return static_cast<int>((2LL * offset) * sourceSpan / (2LL * span));", "sampling at pixel corners"),
     # --- key scripts ---
-    F("src/keyscript/key_names.h", "{\"Up\", \"\\0\\x48\"sv", "{\"Up\", \"\\0\\x49\"sv", "Up code"),
+    F("src/display/keyboard.h", "up = \"\\0\\x48\"sv;", "up = \"\\0\\x49\"sv;", "Up code"),
     F("src/keyscript/key_names.h", "{\"PgDn\", \"\\0\\x51\"sv", "{\"PgDn\", \"\\0\\x50\"sv", "PgDn code"),
     F("src/keyscript/key_names.h", "{\"Esc\", \"\\x1b\"sv", "{\"Esc\", \"\\x1c\"sv", "Esc code"),
     F("src/keyscript/key_names.h", "{\"Backspace\", \"\\b\"sv", "{\"Backspace\", \"\\x7f\"sv", "Backspace code"),
@@ -430,24 +431,24 @@ CORE_FAULTS: list[Fault] = [
 # source, the image files and the messages.
 HOST_FAULTS: list[Fault] = [
     # --- the window's own keys, flags and events ---
-    F("app/window.cpp", "(key.mod & KMOD_ALT) != 0", "(key.mod & KMOD_LALT) != 0", "right Alt+Enter not the chord"),
-    F("app/window.cpp", "(key.mod & KMOD_ALT) != 0", "(key.mod & (KMOD_ALT | KMOD_CTRL)) != 0", "Ctrl+Enter toggles too"),
-    F("app/window.cpp", "key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER;", "key.sym == SDLK_RETURN;",
+    F("app/fullscreen_state.cpp", "(key.mod & KMOD_ALT) != 0", "(key.mod & KMOD_LALT) != 0", "right Alt+Enter not the chord"),
+    F("app/fullscreen_state.cpp", "(key.mod & KMOD_ALT) != 0", "(key.mod & (KMOD_ALT | KMOD_CTRL)) != 0", "Ctrl+Enter toggles too"),
+    F("app/fullscreen_state.cpp", "key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER;", "key.sym == SDLK_RETURN;",
       "Alt with the keypad's Enter not the chord"),
-    F("app/window.cpp", "return key.sym == SDLK_F11 ||", "return key.sym == SDLK_F10 ||", "F10 instead of F11"),
-    F("app/window.cpp", "if (key.type != SDL_KEYDOWN || key.repeat != 0) return true;",
+    F("app/fullscreen_state.cpp", "return key.sym == SDLK_F11 ||", "return key.sym == SDLK_F10 ||", "F10 instead of F11"),
+    F("app/save_keys.cpp", "if (key.type != SDL_KEYDOWN || key.repeat != 0) return true;",
       "if (key.type != SDL_KEYDOWN) return true;", "a held F11 or F12 repeats"),
-    F("app/window.cpp", "if (key.type != SDL_KEYDOWN || key.repeat != 0) return true;",
+    F("app/save_keys.cpp", "if (key.type != SDL_KEYDOWN || key.repeat != 0) return true;",
       "if (key.repeat != 0) return true;", "F11 and F12 act on release too"),
-    F("app/window.cpp", "if (!fullscreenKey && key.keysym.sym != SDLK_F12) return false;",
-      "if (!fullscreenKey && key.keysym.sym != SDLK_F12) return false;\n    if (key.type == SDL_KEYUP) return false;",
+    F("app/save_keys.cpp", "if (key.keysym.sym != SDLK_F12 && key.keysym.sym != SDLK_F9) return false;",
+      "if (key.keysym.sym != SDLK_F12 && key.keysym.sym != SDLK_F9) return false;\n    if (key.type == SDL_KEYUP) return false;",
       "the release of the window's keys reaches the program", equivalent="a key release gives no key text"),
-    F("app/window.cpp", "fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);", "fullscreen ? SDL_WINDOW_FULLSCREEN : 0);",
+    F("app/fullscreen_state.cpp", "fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);", "fullscreen ? SDL_WINDOW_FULLSCREEN : 0);",
       "fullscreen asked for with a change of the display mode"),
-    F("app/window.cpp", "    if (options.fullscreen) setFullscreen(true);\n", "", "--fullscreen opens a window"),
-    F("app/window.cpp", "surfaceScaler_->scaler.picture().height : 0", "surfaceScaler_->height : 0",
+    F("app/window.cpp", "    if (options.fullscreen) fullscreen_.set(true);\n", "", "--fullscreen opens a window"),
+    F("app/window_presenter.h", "scaler_->scaler.picture().height : 0", "scaler_->height : 0",
       "F12's scale from the window's height, not the picture's"),
-    F("app/window.cpp", "std::max(1, pictureHeight / 480)", "std::max(1, (pictureHeight + 479) / 480)",
+    F("app/save_keys.cpp", "std::max(1, pictureHeight / 480)", "std::max(1, (pictureHeight + 479) / 480)",
       "F12's scale rounds up"),
     F("app/window.cpp", "event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED",
       "event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED", "an uncovered window is not drawn again"),
@@ -457,13 +458,13 @@ HOST_FAULTS: list[Fault] = [
       "the window's close request ignored"),
     F("app/window.cpp", "if (isWindowDestroyed(event, window_.get())) throw WindowClosed{};", "",
       "a window destroyed from outside is not noticed"),
-    F("app/window.cpp", "std::cout << path << std::endl;", "std::cerr << path << std::endl;", "F12's path on standard error"),
-    F("app/window.cpp", "constexpr Size minimumSize{640, 480};", "constexpr Size minimumSize{640, 400};",
+    F("app/save_keys.cpp", "std::cout << path << std::endl;", "std::cerr << path << std::endl;", "F12's path on standard error"),
+    F("app/window_size.cpp", "std::min(fitting.h, fullPicture.h)", "std::min(fitting.h, 400)",
       "the window may shrink below 480 rows"),
     F("app/window.cpp", "if (SDL_GetDisplayUsableBounds(displayIndex, &usable) != 0) usable = {0, 0, 1280, 960};",
       "usable = {0, 0, 1280, 960};", "the first size ignores the screen's"),
-    F("app/window.cpp", "int timeoutMs) {\n    if (const int signal = signals_.received()) throw EndedBySignal{signal};\n    if (mustRedraw_ || &screen != shownScreen_ ||",
-      "int timeoutMs) {\n    if (const int signal = signals_.received()) throw EndedBySignal{signal};\n    if (mustRedraw_ ||",
+    F("app/window_presenter.cpp", "return mustRedraw_ || &screen != shownScreen_ || screen.changeCount()",
+      "return mustRedraw_ || screen.changeCount()",
       "another screen with the same change count is not shown"),
     # --- the window's key texts ---
     F("app/key_text.cpp", "at += c ? c->length : 1;", "at += c ? c->length : 2;", "a broken sequence skips two bytes"),
@@ -499,7 +500,7 @@ HOST_FAULTS: list[Fault] = [
     # --- the viewer's command line ---
     F("app/command_line.cpp", "{\"help\", \"\", \"mostra questo aiuto ed esce\", true},",
       "{\"help\", \"\", \"mostra questo aiuto ed esce\", false},", "--help does not answer at once"),
-    F("app/command_line.cpp", "        session::refuseTogether(given, \"keys\", \"keys-file\");\n", "",
+    F("app/command_line.cpp", "        cli::refuseTogether(given, \"keys\", \"keys-file\");\n", "",
       "--keys and --keys-file together taken"),
     F("app/command_line.cpp", "if (out) return CommandLine{std::nullopt, exit_status::ok};",
       "return CommandLine{std::nullopt, exit_status::ok};", "an unwritable standard output is success"),
@@ -516,12 +517,12 @@ HOST_FAULTS: list[Fault] = [
       "a bad line stops the reading"),
     F("app/pictures_folder.cpp", "} else if (value->starts_with(\"$HOME/\")) {", "} else if (value->starts_with(\"$HOME\")) {",
       "$HOMEWORK read as $HOME"),
-    F("app/screenshot.cpp", "localtime_r(&now, &localTime);", "gmtime_r(&now, &localTime);", "F12's names in UTC"),
-    F("app/screenshot.cpp", "return screenshotFileName(localTime, attempt, extension); }", "return screenshotFileName(localTime, 1, extension); }",
+    F("app/picture_files.cpp", "localtime_r(&now, &localTime);", "gmtime_r(&now, &localTime);", "F12's names in UTC"),
+    F("app/picture_files.cpp", "return pictureFileName(localTime, attempt, extension); }", "return pictureFileName(localTime, 1, extension); }",
       "every attempt at a name takes the first"),
-    F("app/screenshot.cpp", "throw ScreenshotError(failure.what());", "return *folder;", "a failed screenshot reported as saved"),
-    F("app/screenshot_name.cpp", "if (attempt > 1)", "if (attempt > 0)", "the first name numbered"),
-    F("app/screenshot.cpp", "return messages::printable(path.string());", "return path.string();",
+    F("app/picture_files.cpp", "throw PictureFileError(failure.what());", "return *folder;", "a failed screenshot reported as saved"),
+    F("app/picture_file_name.cpp", "if (attempt > 1)", "if (attempt > 0)", "the first name numbered"),
+    F("app/picture_files.cpp", "return messages::printable(path.string());", "return path.string();",
       "a pictures folder's control bytes reach the terminal"),
     F("src/cli/key_source.cpp", "\"'\" + messages::printable(*file) + \"'\"", "\"'\" + *file + \"'\"",
       "a keys file's name shown raw"),
@@ -544,7 +545,7 @@ HOST_FAULTS: list[Fault] = [
       "window side 16384 refused"),
     F("snapshot/tool_options.cpp", "const std::size_t x = text.find('x');", "const std::size_t x = text.rfind('x');",
       "a second x read as the width's"),
-    F("snapshot/tool_options.cpp", "    session::refuseTogether(given, \"scale\", \"window\");\n", "",
+    F("snapshot/tool_options.cpp", "    cli::refuseTogether(given, \"scale\", \"window\");\n", "",
       "--scale and --window together taken"),
     F("snapshot/tool_options.cpp", "if (!options.keyScript && !options.keyFile)", "if (!options.keyScript)",
       "--keys-file alone refused"),
@@ -697,6 +698,27 @@ def tests_pass(tree: Path, build_dir: Path, jobs: int, window: bool) -> bool:
     return True
 
 
+def misfitting(faults: list[Fault]) -> list[str]:
+    """What is wrong with each fault that no longer fits the code: a file that is gone, a text
+    that occurs other than once, or a fault that changes nothing."""
+    misfits = []
+    seen: set[tuple[str, str, str]] = set()
+    for fault in faults:
+        path = ROOT / fault.path
+        if not path.is_file():
+            misfits.append(f"{fault.path}: no such file, for '{fault.what}'")
+            continue
+        occurrences = path.read_text().count(fault.old)
+        if occurrences != 1:
+            misfits.append(f"{fault.path}: the text of '{fault.what}' occurs {occurrences} times, not once")
+        if fault.old == fault.new:
+            misfits.append(f"{fault.path}: '{fault.what}' changes nothing")
+        if (fault.path, fault.old, fault.new) in seen:
+            misfits.append(f"{fault.path}: '{fault.what}' is planted twice")
+        seen.add((fault.path, fault.old, fault.new))
+    return misfits
+
+
 def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--only", action="append", help="run only the faults whose file or note contains this text"
@@ -704,6 +726,8 @@ def main() -> int:
     parser.add_argument("--hosts", action="store_true", help="only the hosts' faults")
     parser.add_argument("--window", action="store_true", help="run the window's faults through tests/e2e too")
     parser.add_argument("--list", action="store_true", help="list the faults and stop")
+    parser.add_argument("--check", action="store_true",
+                        help="check that each fault's text occurs once in its file and changes it, then stop")
     parser.add_argument("--work", default=str(ROOT / "build-mutate"), help="scratch folder (default build-mutate)")
     parser.add_argument("-j", "--jobs", type=int, default=8)
     args = parser.parse_args()
@@ -715,11 +739,15 @@ def main() -> int:
             print(f"{n:3} {f.path}: {f.what}" + (" (equivalent)" if f.equivalent else ""))
         return 0
 
-    for fault in faults:
-        occurrences = (ROOT / fault.path).read_text().count(fault.old)
-        if occurrences != 1:
-            print(f"{fault.path}: the text of '{fault.what}' occurs {occurrences} times, not once")
-            return 2
+    misfits = misfitting(faults)
+    for misfit in misfits:
+        print(misfit)
+    if args.check:
+        print(f"{len(faults) - len(misfits)} of {len(faults)} faults fit the code")
+    if misfits:
+        return 2
+    if args.check:
+        return 0
 
     work = Path(args.work).resolve()
     work.mkdir(parents=True, exist_ok=True)

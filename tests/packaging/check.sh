@@ -8,15 +8,14 @@ set -uo pipefail
 cd "$(dirname "$0")/../.."
 source_dir=$PWD
 
-scripts/setup-debian.sh desktop-file-utils appstream lintian dpkg-dev file binutils || exit 1
+scripts/setup-debian.sh desktop-file-utils appstream lintian dpkg-dev file binutils python3 || exit 1
 
 passed=0
 failed=0
 pass() { passed=$((passed + 1)); echo "ok    $1"; }
 fail() { failed=$((failed + 1)); echo "FAIL  $1"; [[ -n "${2:-}" ]] && sed 's/^/      /' <<<"$2"; }
 finish() {
-  echo "packaging: $passed passed, $failed failed"
-  [[ $failed -eq 0 ]]
+  python3 "$source_dir/tests/summary.py" packaging "$passed" "$failed"
   exit
 }
 

@@ -1,4 +1,4 @@
-#include "screenshot.h"
+#include "picture_files.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -53,7 +53,7 @@ TEST_F(Screenshot, SaysWhyWhenTheFolderIsAFile) {
     try {
         app::saveScreenshot(image_);
         FAIL() << "saved into a file";
-    } catch (const app::ScreenshotError& error) {
+    } catch (const app::PictureFileError& error) {
         EXPECT_NE(std::string(error.what()).find("foto"), std::string::npos) << error.what();
     }
 }
@@ -67,7 +67,7 @@ TEST_F(Screenshot, ShowsAFoldersControlBytesEscaped) {
     try {
         app::saveScreenshot(image_);
         FAIL() << "saved into a file";
-    } catch (const app::ScreenshotError& error) {
+    } catch (const app::PictureFileError& error) {
         EXPECT_EQ(std::string(error.what()), root_.string() + "/foto\\x1b[2J: non è una cartella");
     }
 }
@@ -108,7 +108,7 @@ TEST_F(Screenshot, AFailedWriteSaysWhyAndLeavesNoFile) {
     std::string message;
     try {
         app::saveScreenshot(image_);
-    } catch (const app::ScreenshotError& error) {
+    } catch (const app::PictureFileError& error) {
         message = error.what();
     }
     setrlimit(RLIMIT_FSIZE, &saved);
@@ -179,7 +179,7 @@ TEST_F(Screenshot, ARelativeHomeIsCalledRelative) {
             setenv("HOME", home, 1);
             try {
                 app::saveScreenshot(image_);
-            } catch (const app::ScreenshotError& error) {
+            } catch (const app::PictureFileError& error) {
                 return std::string(error.what()) == "cartella delle immagini sconosciuta (HOME è un percorso relativo: '" +
                                                         std::string(home) + "')"
                            ? 0

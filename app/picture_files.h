@@ -14,13 +14,14 @@
 
 namespace app {
 
-class ScreenshotError : public std::runtime_error {
+// A picture file that could not be saved, F12's or F9's; the message says why.
+class PictureFileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
 // Writes `image` and returns its path; the folder is made when missing, and an existing file is
-// never replaced. Throws ScreenshotError saying why it could not.
+// never replaced. Throws PictureFileError saying why it could not.
 std::filesystem::path saveScreenshot(const display::IndexedImage& image);
 
 // The same for an animated GIF (F9's), named alike with ".gif", streamed into its file as

@@ -1,12 +1,11 @@
-// The snapshot tool's pieces: the scripted run and its streaming, the window's scaling, PNG
-// files written whole, and the command line, in process and as the real program.
+// The snapshot tool as a whole: its command line, what it writes and says, in process and as the
+// real program.
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,16 +20,9 @@
 #include <sstream>
 #include <thread>
 
-#include "display/letterbox.h"
-#include "display/palette.h"
-#include "display/screen.h"
-#include "keyscript/key_script.h"
-#include "session/key_tape.h"
 #include "imagefile/png_file.h"
-#include "snapshot/script_run.h"
 #include "snapshot/snapshot_tool.h"
 #include "snapshot/tool_options.h"
-#include "display/window_image.h"
 #include "pixel_difference.h"
 #include "test_folder.h"
 #include "version/version.h"
@@ -39,317 +31,14 @@ namespace {
 
 using namespace snapshot;
 using namespace imagefile;
-using session::KeyTape;
-using session::keysOfScript;
-using session::readKeys;
 namespace fs = std::filesystem;
-using display::Screen;
-using display::IndexedImage;
-using display::scaledImage;
-using display::windowImage;
 using Keys = std::vector<std::string>;
-
 
 std::set<std::string> fileNames(const fs::path& folder) {
     std::set<std::string> names;
     if (fs::exists(folder))
         for (const fs::directory_entry& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
     return names;
-}
-
-// --- the scripted run ---
-
-TEST(RunScript, CapturesEachWaitWithTheKeyThatFollowedThenTheFinalScreen) {
-    const ScriptRun run = runScript({"Q"});
-    EXPECT_EQ(run.end, RunEnd::programEnded);
-    EXPECT_EQ(run.exitStatus, 0);
-    ASSERT_EQ(run.captures.size(), 2u);
-    EXPECT_EQ(run.captures[0].nextKey, "Q");
-    EXPECT_EQ(run.captures[1].nextKey, std::nullopt);
-    // The first frame draws; the cleared text screen after Q is all colour 0.
-    EXPECT_NE(std::count(run.captures[0].pixels.begin(), run.captures[0].pixels.end(), 0),
-              Screen::width * Screen::height);
-    EXPECT_EQ(std::count(run.captures[1].pixels.begin(), run.captures[1].pixels.end(), 0),
-              Screen::width * Screen::height);
-}
-
-TEST(RunScript, FeedsOneKeyPerWait) {
-    // The menu ignores x and waits again on the same screen; only then is N fed.
-    const ScriptRun run = runScript({"x", "N", "Q"});
-    ASSERT_EQ(run.captures.size(), 4u);
-    EXPECT_EQ(run.captures[0].nextKey, "x");
-    EXPECT_EQ(run.captures[1].nextKey, "N");
-    EXPECT_EQ(run.captures[2].nextKey, "Q");
-    EXPECT_TRUE(test::samePixels(run.captures[0].pixels, run.captures[1].pixels));
-    EXPECT_NE(run.captures[1].pixels, run.captures[2].pixels);  // the names appeared
-}
-
-TEST(RunScript, StopsAtTheWaitWhereTheScriptRanOut) {
-    const ScriptRun run = runScript({"N"});
-    EXPECT_EQ(run.end, RunEnd::scriptRanOut);
-    ASSERT_EQ(run.captures.size(), 2u);
-    EXPECT_EQ(run.captures[1].nextKey, std::nullopt);
-}
-
-TEST(RunScript, CountsTheKeysLeftWhenTheProgramEnded) {
-    const ScriptRun run = runScript({"Q", "R", "R"});
-    EXPECT_EQ(run.end, RunEnd::programEnded);
-    EXPECT_EQ(run.unusedKeys, 2u);
-}
-
-// The sink sees each screen while the run goes on, not after it.
-class RecordingSink : public CaptureSink {
-public:
-    explicit RecordingSink(std::size_t failAtWait = SIZE_MAX) : failAtWait_(failAtWait) {}
-
-    void keyWait(std::size_t index, const display::Screen& shown, std::string_view nextKey) override {
-        const ScreenPixels& screen = shown.pixels();
-        if (index == failAtWait_) throw std::runtime_error("the sink failed");
-        waits.push_back({index, std::string(nextKey), screen});
-    }
-    void lastScreen(std::size_t index, const display::Screen& shown, const RunOutcome& outcome) override {
-        const ScreenPixels& screen = shown.pixels();
-        last = {index, outcome.end == RunEnd::programEnded ? "end" : "other", screen};
-    }
-
-    struct Seen {
-        std::size_t index;
-        std::string key;
-        ScreenPixels screen;
-    };
-    std::vector<Seen> waits;
-    std::optional<Seen> last;
-
-private:
-    std::size_t failAtWait_;
-};
-
-TEST(RunScript, HandsEachWaitToTheSinkInOrderThenTheLastScreen) {
-    RecordingSink sink;
-    const RunOutcome outcome = runScript(keysOfScript("x N Q Q"), sink);
-    const ScriptRun kept = runScript(Keys{"x", "N", "Q", "Q"});
-    EXPECT_EQ(outcome.end, RunEnd::programEnded);
-    EXPECT_EQ(outcome.unusedKeys, 1u);
-    ASSERT_EQ(sink.waits.size(), 3u);
-    ASSERT_EQ(kept.captures.size(), 4u);
-    for (std::size_t i = 0; i < sink.waits.size(); ++i) {
-        EXPECT_EQ(sink.waits[i].index, i);
-        EXPECT_EQ(sink.waits[i].key, kept.captures[i].nextKey);
-        EXPECT_TRUE(test::samePixels(kept.captures[i].pixels, sink.waits[i].screen)) << i;
-    }
-    ASSERT_TRUE(sink.last);
-    EXPECT_EQ(sink.last->index, 3u);
-    EXPECT_EQ(sink.last->key, "end");
-    EXPECT_TRUE(test::samePixels(kept.captures[3].pixels, sink.last->screen));
-}
-
-TEST(RunScript, AFailingSinkEndsTheRunAtThatWait) {
-    RecordingSink sink(2);
-    EXPECT_THROW(runScript(keysOfScript("R R R R Q"), sink), std::runtime_error);
-    EXPECT_EQ(sink.waits.size(), 2u);
-    EXPECT_FALSE(sink.last);
-}
-
-// --- key tapes ---
-
-std::vector<std::string> tapeKeys(KeyTape tape) {
-    std::vector<std::string> keys;
-    while (const std::optional<std::string_view> key = tape.next()) keys.emplace_back(*key);
-    return keys;
-}
-
-TEST(KeyTape, HoldsEveryKeyTextInOrder) {
-    const Keys keys{"R", std::string{'\0', 72}, std::string(1, '\0'), "\xff", "\r"};
-    KeyTape tape(keys);
-    EXPECT_EQ(tape.remaining(), 5u);
-    EXPECT_EQ(tape.next(), "R");
-    EXPECT_EQ(tape.remaining(), 4u);
-    EXPECT_EQ(tapeKeys(std::move(tape)), Keys(keys.begin() + 1, keys.end()));
-}
-
-// The stream is read in 64 KiB blocks: words that straddle a block's end, every kind of blank,
-// and a bad word far from the start.
-std::string longScript() {
-    std::string script;
-    for (int i = 0; i < 32767; ++i) script += "x ";  // 65,534 bytes: "<Up>" straddles 65,536
-    const char* words[] = {"<Up>", "\r\n", "R", "\t", "<133>", "\n", "<Enter>", " ", "q", "  "};
-    for (int i = 0; i < 40000; ++i) script += words[i % 10];
-    return script + "Q";
-}
-
-TEST(ReadKeys, ReadsAStreamInBlocksAsTheWholeScriptParses) {
-    const std::string script = longScript();
-    std::istringstream in(script);
-    EXPECT_EQ(tapeKeys(readKeys(in)), keyscript::parseKeyScript(script));
-    std::istringstream empty("");
-    EXPECT_EQ(readKeys(empty).remaining(), 0u);
-}
-
-TEST(ReadKeys, NamesABadWordFarIntoTheStream) {
-    std::istringstream in(longScript() + " <Foo>");
-    try {
-        readKeys(in);
-        FAIL() << "the bad word was accepted";
-    } catch (const keyscript::KeyScriptError& error) {
-        EXPECT_NE(std::string(error.what()).find("<Foo>"), std::string::npos) << error.what();
-    }
-}
-
-// --- the window's scaling ---
-
-std::vector<std::uint8_t> patternScreen() {
-    std::vector<std::uint8_t> screen(Screen::width * Screen::height);
-    for (int y = 0; y < Screen::height; ++y)
-        for (int x = 0; x < Screen::width; ++x)
-            screen[y * Screen::width + x] = static_cast<std::uint8_t>((x * 7 + y * 3) % 16);
-    return screen;
-}
-
-// Reading each source pixel's centre back out of the window's image gives the screen again.
-void expectCentresRoundTrip(const IndexedImage& image, display::PictureRect rect,
-                            const std::vector<std::uint8_t>& screen) {
-    for (int y = 0; y < Screen::height; ++y)
-        for (int x = 0; x < Screen::width; ++x) {
-            const int dx = rect.x + static_cast<int>((x + 0.5) * rect.width / Screen::width);
-            const int dy = rect.y + static_cast<int>((y + 0.5) * rect.height / Screen::height);
-            ASSERT_EQ(image.pixels[dy * image.width + dx], screen[y * Screen::width + x]) << x << ", " << y;
-        }
-}
-
-TEST(ScaledImage, Is4To3AtTheFactorAndRoundTrips) {
-    // From a factor of 2 up every source pixel covers at least two destination pixels per
-    // axis, so each source pixel's centre falls in its own block.
-    const std::vector<std::uint8_t> screen = patternScreen();
-    for (const int factor : {2, 3}) {
-        const IndexedImage image = scaledImage(screen, factor);
-        EXPECT_EQ(image.width, 640 * factor);
-        EXPECT_EQ(image.height, 480 * factor);
-        expectCentresRoundTrip(image, {0, 0, image.width, image.height}, screen);
-    }
-}
-
-TEST(ScaledImage, AtFactor1ShowsEveryRowOnceOrTwiceInOrder) {
-    std::vector<int> shownRows;  // the source row each destination row shows, from a lit row
-    std::vector<std::uint8_t> screen(Screen::width * Screen::height, 0);
-    for (int y = 0; y < Screen::height; ++y) {
-        std::fill_n(screen.begin() + y * Screen::width, Screen::width, 15);
-        const IndexedImage image = scaledImage(screen, 1);
-        ASSERT_EQ(image.height, 480);
-        for (int dy = 0; dy < image.height; ++dy)
-            if (image.pixels[dy * image.width] == 15) shownRows.push_back(y);
-        std::fill_n(screen.begin() + y * Screen::width, Screen::width, 0);
-    }
-    ASSERT_EQ(shownRows.size(), 480u);
-    EXPECT_TRUE(std::is_sorted(shownRows.begin(), shownRows.end()));
-    for (int y = 0; y < Screen::height; ++y) {
-        const auto copies = std::count(shownRows.begin(), shownRows.end(), y);
-        EXPECT_TRUE(copies == 1 || copies == 2) << "row " << y << " shown " << copies << " times";
-    }
-}
-
-TEST(WindowImage, HasBlackBarsAroundTheRoundTrippingPicture) {
-    const std::vector<std::uint8_t> screen = patternScreen();
-    const IndexedImage image = windowImage(screen, 1920, 1080);
-    ASSERT_EQ(image.pixels.size(), 1920u * 1080u);
-    expectCentresRoundTrip(image, display::letterbox(1920, 1080), screen);
-
-    const IndexedImage white = windowImage(std::vector<std::uint8_t>(screen.size(), 15), 1920, 1080);
-    EXPECT_EQ(std::count(white.pixels.begin(), white.pixels.end(), 15), 1440 * 1080);
-    EXPECT_EQ(white.pixels[239], 0);
-    EXPECT_EQ(white.pixels[240], 15);
-    EXPECT_EQ(white.pixels[1679], 15);
-    EXPECT_EQ(white.pixels[1680], 0);
-}
-
-// --- PNG files ---
-
-TEST(PngFile, ReadsBackThePaletteColours) {
-    const test::TestFolder scratch;
-    const fs::path path = scratch.path() / "palette.png";
-    IndexedImage image{16, 2, {}};
-    for (int i = 0; i < 32; ++i) image.pixels.push_back(static_cast<std::uint8_t>(i % 16));
-    writePng(path, image);
-    const RgbImage read = readPng(path);
-    ASSERT_EQ(read.width, 16);
-    ASSERT_EQ(read.height, 2);
-    for (int i = 0; i < 32; ++i) EXPECT_EQ(read.pixels[i], display::palette[i % 16]) << i;
-}
-
-TEST(PngFile, ErrorsNameThePath) {
-    const test::TestFolder scratch;
-    const fs::path folder = scratch.path();
-    std::ofstream(folder / "not-a.png") << "text";
-    EXPECT_THROW(readPng(folder / "not-a.png"), PngError);
-    EXPECT_THROW(writePng(folder / "missing" / "x.png", IndexedImage{1, 1, {0}}), PngError);
-}
-
-std::vector<fs::path> folderEntries(const fs::path& folder) {
-    std::vector<fs::path> entries;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) entries.push_back(entry.path().filename());
-    std::sort(entries.begin(), entries.end());
-    return entries;
-}
-
-// An image that compresses badly, so that its PNG is some hundred kilobytes.
-IndexedImage noisyImage() {
-    IndexedImage image{640, 350, std::vector<std::uint8_t>(640 * 350)};
-    std::uint32_t state = 12345;
-    for (std::uint8_t& pixel : image.pixels) {
-        state = state * 1103515245 + 12345;
-        pixel = static_cast<std::uint8_t>(state >> 28);
-    }
-    return image;
-}
-
-TEST(PngFile, ReplacesAFileWholeAndLeavesNothingBeside) {
-    const test::TestFolder scratch;
-    const fs::path folder = scratch.path();
-    writePng(folder / "shot.png", IndexedImage{2, 1, {1, 2}});
-    writePng(folder / "shot.png", noisyImage());
-    EXPECT_EQ(folderEntries(folder), std::vector<fs::path>{"shot.png"});
-    const RgbImage read = readPng(folder / "shot.png");
-    EXPECT_EQ(read.width, 640);
-    EXPECT_EQ(read.pixels[0], display::palette[noisyImage().pixels[0]]);
-}
-
-// A write that fails half way, here on a file size limit, leaves the old file as it was and no
-// temporary file beside it.
-TEST(PngFile, AFailedWriteLeavesTheOldFileAndNoTemporaryOne) {
-    const test::TestFolder scratch;
-    const fs::path folder = scratch.path();
-    const fs::path path = folder / "shot.png";
-    writePng(path, IndexedImage{2, 1, {1, 2}});
-    const auto oldSize = fs::file_size(path);
-
-    rlimit previous{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = previous;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    std::string message;
-    try {
-        writePng(path, noisyImage());
-    } catch (const PngError& error) {
-        message = error.what();
-    }
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, previousHandler);
-
-    EXPECT_NE(message.find(path.string()), std::string::npos) << message;
-    EXPECT_NE(message.find("file troppo grande"), std::string::npos) << message;
-    EXPECT_EQ(folderEntries(folder), std::vector<fs::path>{"shot.png"});
-    EXPECT_EQ(fs::file_size(path), oldSize);
-    EXPECT_EQ(readPng(path).width, 2);
-}
-
-TEST(PngFile, APathThatIsAFolderIsRefusedWithNothingLeft) {
-    const test::TestFolder scratch;
-    const fs::path folder = scratch.path();
-    fs::create_directory(folder / "shot.png");
-    EXPECT_THROW(writePng(folder / "shot.png", IndexedImage{1, 1, {0}}), PngError);
-    EXPECT_THROW(writePng(folder / "odd.png", IndexedImage{2, 2, {0}}), PngError);  // too few pixels
-    EXPECT_EQ(folderEntries(folder), std::vector<fs::path>{"shot.png"});
 }
 
 // --- the command line ---

@@ -1,4 +1,4 @@
-#include "screenshot.h"
+#include "picture_files.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -17,7 +17,7 @@
 #include "messages/printable.h"
 #include "messages/system_reason.h"
 #include "pictures_folder.h"
-#include "screenshot_name.h"
+#include "picture_file_name.h"
 
 namespace app {
 
@@ -56,10 +56,10 @@ using PictureWriter = std::function<std::optional<std::filesystem::path>(
 std::filesystem::path savePicture(const char* extension, const PictureWriter& write) {
     const std::optional<std::filesystem::path> folder =
         picturesFolder({[](const char* name) { return std::getenv(name); }, readConfigFile, accountHome});
-    if (!folder) throw ScreenshotError(unknownHome(std::getenv("HOME")));
+    if (!folder) throw PictureFileError(unknownHome(std::getenv("HOME")));
     std::error_code error;
     std::filesystem::create_directories(*folder, error);
-    if (error) throw ScreenshotError(shown(*folder) + ": " + messages::reasonText(error));
+    if (error) throw PictureFileError(shown(*folder) + ": " + messages::reasonText(error));
     imagefile::removeStaleTemporaries(*folder);
 
     const std::time_t now = std::time(nullptr);
@@ -71,11 +71,11 @@ std::filesystem::path savePicture(const char* extension, const PictureWriter& wr
     constexpr int attempts = 1000;
     std::optional<std::filesystem::path> saved;
     try {
-        saved = write(*folder, [&](int attempt) { return screenshotFileName(localTime, attempt, extension); }, attempts);
+        saved = write(*folder, [&](int attempt) { return pictureFileName(localTime, attempt, extension); }, attempts);
     } catch (const std::runtime_error& failure) {
-        throw ScreenshotError(failure.what());
+        throw PictureFileError(failure.what());
     }
-    if (!saved) throw ScreenshotError(shown(*folder) + ": troppe schermate con lo stesso orario");
+    if (!saved) throw PictureFileError(shown(*folder) + ": troppe schermate con lo stesso orario");
     return *saved;
 }
 

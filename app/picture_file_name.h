@@ -1,5 +1,5 @@
 #pragma once
-// The file names of screenshots: by date and time, with a number added when the name is taken.
+// The names of the picture files F12 and F9 save: by date and time, with a number added when the name is taken.
 
 #include <ctime>
 #include <string>
@@ -8,6 +8,6 @@ namespace app {
 
 // "calventirasto-2026-12-22-13-45-07.png" for attempt 1, then "...-13-45-07-2.png", "-3" and on
 // (".gif" for F9's animation).
-std::string screenshotFileName(const std::tm& localTime, int attempt, const char* extension = ".png");
+std::string pictureFileName(const std::tm& localTime, int attempt, const char* extension = ".png");
 
 }  // namespace app

@@ -1,8 +1,8 @@
-#include "screenshot_name.h"
+#include "picture_file_name.h"
 
 namespace app {
 
-std::string screenshotFileName(const std::tm& localTime, int attempt, const char* extension) {
+std::string pictureFileName(const std::tm& localTime, int attempt, const char* extension) {
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H-%M-%S", &localTime);
     std::string name = std::string("calventirasto-") + stamp;
