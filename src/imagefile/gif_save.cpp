@@ -6,8 +6,6 @@
 #include <system_error>
 
 #include "imagefile/atomic_file.h"
-#include "messages/printable.h"
-#include "messages/system_reason.h"
 
 namespace imagefile {
 
@@ -24,8 +22,6 @@ GifContents bytesContents(const std::vector<std::uint8_t>& bytes) {
     return [&bytes](const GifSink& sink) { sink(bytes); };
 }
 
-std::string inQuotes(const std::filesystem::path& path) { return "'" + messages::printable(path.string()) + "'"; }
-
 }  // namespace
 
 GifSink fileSink(std::FILE* file) {
@@ -39,8 +35,10 @@ GifSink fileSink(std::FILE* file) {
 void writeGif(const std::filesystem::path& path, const GifContents& contents) {
     try {
         writeFileAtomically(path, gifContents(contents));
-    } catch (const std::system_error& error) {
-        throw GifError("impossibile scrivere " + inQuotes(path) + ": " + messages::reasonText(error.code()));
+    } catch (const RefusedName&) {
+        throw GifError(writeFailureText(path));
+    } catch (const std::system_error&) {
+        throw GifError(writeFailureText(path));
     }
 }
 
@@ -53,8 +51,8 @@ std::optional<std::filesystem::path> writeNewGif(const std::filesystem::path& fo
                                                  const GifContents& contents) {
     try {
         return writeNewFileAtomically(folder, nameFor, attempts, gifContents(contents));
-    } catch (const std::system_error& error) {
-        throw GifError("impossibile scrivere in " + inQuotes(folder) + ": " + messages::reasonText(error.code()));
+    } catch (const std::system_error&) {
+        throw GifError(writeFailureText(folder, true));
     }
 }
 

@@ -45,8 +45,10 @@ void writePng(const std::filesystem::path& path, const display::IndexedImage& im
     const FileContents contents = pngContents(path, image);
     try {
         writeFileAtomically(path, contents);
-    } catch (const std::system_error& error) {
-        throw PngError("impossibile scrivere " + inQuotes(path) + ": " + messages::reasonText(error.code()));
+    } catch (const RefusedName&) {
+        throw PngError(writeFailureText(path));
+    } catch (const std::system_error&) {
+        throw PngError(writeFailureText(path));
     }
 }
 
@@ -56,8 +58,8 @@ std::optional<std::filesystem::path> writeNewPng(const std::filesystem::path& fo
     const FileContents contents = pngContents(folder, image);
     try {
         return writeNewFileAtomically(folder, nameFor, attempts, contents);
-    } catch (const std::system_error& error) {
-        throw PngError("impossibile scrivere in " + inQuotes(folder) + ": " + messages::reasonText(error.code()));
+    } catch (const std::system_error&) {
+        throw PngError(writeFailureText(folder, true));
     }
 }
 
