@@ -124,8 +124,13 @@ struct FramePixels {
     int minimumCodeSize;
     const std::vector<bool>* unchanged = nullptr;  // none: every pixel opaque
     std::uint8_t transparent = 0;
-    // Which of the two a pixel that may be either starts a string with.
-    bool transparentFirst = true;
+    // How a pixel that may be either is taken: always transparent (runs of it make the
+    // longest strings), or either, the one preferred first: the transparent index; its own; its
+    // own where the pixel before was taken as that same index; or that only in a run of one
+    // colour that began at a changed pixel (the run goes on over the unchanged pixels of its
+    // colour). Each suits some frames; the writer keeps the smallest.
+    enum class Choice { transparentOnly, transparentFirst, ownFirst, likeTheLast, likeAChangedRun };
+    Choice choice = Choice::transparentOnly;
 };
 
 // The LZW image data: the minimum code size, then the codes. Where a pixel may be either of
@@ -149,18 +154,23 @@ public:
         // would leave it.
         const std::size_t size = frame_.index.size();
         unsigned current = preferred(0);
+        took(0, current);
         for (std::size_t at = 1; at < size; ++at) {
             std::uint16_t* children = &next_[static_cast<std::size_t>(current) * values_];
-            unsigned found = children[preferred(at)];
+            const unsigned first = preferred(at);
+            unsigned found = children[first];
+            unsigned taken = first;
             if (found == 0)
-                if (const std::optional<unsigned> alternative = other(at))
+                if (const std::optional<unsigned> alternative = other(at)) {
                     found = children[*alternative];
+                    if (found != 0) taken = *alternative;
+                }
+            took(at, taken);
             if (found != 0) {
                 current = found;
                 continue;
             }
             packer.put(current, codeSize);
-            const unsigned first = preferred(at);
             children[first] = static_cast<std::uint16_t>(++maxCode);
             if (maxCode >= (1u << codeSize))
                 ++codeSize;
@@ -183,22 +193,32 @@ public:
     }
 
 private:
+    void took(std::size_t at, unsigned index) {
+        inChangedRun_ = index != frame_.transparent && (!isFree(at) || (inChangedRun_ && index == last_));
+        last_ = index;
+    }
     bool isFree(std::size_t at) const { return frame_.unchanged != nullptr && (*frame_.unchanged)[at]; }
     // The index a pixel is taken as first, and the other one it may be (or none).
     unsigned preferred(std::size_t at) const {
         if (!isFree(at))
             return frame_.index[at];
-        const bool ownToo = frame_.index[at] < values_;
-        return ownToo && !frame_.transparentFirst ? frame_.index[at] : frame_.transparent;
+        const unsigned own = frame_.index[at];
+        const bool ownToo = own < values_;
+        const bool ownPreferred = frame_.choice == FramePixels::Choice::ownFirst ||
+                                  (frame_.choice == FramePixels::Choice::likeTheLast && own == last_) ||
+                                  (frame_.choice == FramePixels::Choice::likeAChangedRun && own == last_ && inChangedRun_);
+        return ownToo && ownPreferred ? own : frame_.transparent;
     }
     std::optional<unsigned> other(std::size_t at) const {
-        if (!isFree(at) || frame_.index[at] >= values_)
+        if (!isFree(at) || frame_.index[at] >= values_ || frame_.choice == FramePixels::Choice::transparentOnly)
             return std::nullopt;
         return preferred(at) == frame_.transparent ? frame_.index[at] : frame_.transparent;
     }
 
     const FramePixels& frame_;
     unsigned values_;
+    unsigned last_ = 0;  // the index the pixel before was taken as
+    bool inChangedRun_ = false;  // and it is of a run of one colour that began at a changed pixel
     // The string table as a tree: the code of string `code` followed by index c, 0 for none (no
     // string's code is 0).
     std::vector<std::uint16_t> next_;
@@ -340,12 +360,18 @@ void GifWriter::writePending() {
     // A frame that shows a colour past the global table brings the whole table with it.
     const unsigned tableSize = indicesBelow(used) > globalTableSize_ ? colours : globalTableSize_;
     data = lzwImageData({index, codeSizeFor(indicesBelow(used))});
-    // The smaller of the two ways of choosing between a pixel's two indices.
+    // The smallest of the ways of choosing between a pixel's two indices.
     const auto smallest = [](FramePixels pixels) {
-        std::vector<std::uint8_t> transparentFirst = lzwImageData(pixels);
-        pixels.transparentFirst = false;
-        std::vector<std::uint8_t> ownFirst = lzwImageData(pixels);
-        return ownFirst.size() < transparentFirst.size() ? ownFirst : transparentFirst;
+        std::vector<std::uint8_t> best;
+        for (const auto choice : {FramePixels::Choice::transparentOnly, FramePixels::Choice::transparentFirst,
+                                  FramePixels::Choice::ownFirst, FramePixels::Choice::likeTheLast,
+                                  FramePixels::Choice::likeAChangedRun}) {
+            pixels.choice = choice;
+            std::vector<std::uint8_t> coded = lzwImageData(pixels);
+            if (best.empty() || coded.size() < best.size())
+                best.swap(coded);
+        }
+        return best;
     };
     std::optional<std::uint8_t> transparent;
     if (!shown_.empty()) {
