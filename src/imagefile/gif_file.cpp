@@ -122,7 +122,7 @@ int codeSizeFor(unsigned count) {
 struct FramePixels {
     const std::vector<std::uint8_t>& index;
     int minimumCodeSize;
-    const std::vector<bool>* unchanged = nullptr;  // none: every pixel opaque
+    const std::vector<std::uint8_t>* unchanged = nullptr;  // 1 for a pixel as shown already; none: every pixel opaque
     std::uint8_t transparent = 0;
     // How a pixel that may be either is taken: always transparent (runs of it make the
     // longest strings), or either, the one preferred first: the transparent index; its own; its
@@ -134,9 +134,13 @@ struct FramePixels {
 };
 
 // The LZW image data: the minimum code size, then the codes. Where a pixel may be either of
-// two indices, a string goes on with whichever the table holds, and a new one begins with the
-// preferred one.
+// two indices, a string goes on with whichever the table holds, the preferred one first, and a
+// new one begins with the preferred one. One coder for each way of choosing, so that the choice
+// costs nothing per pixel.
+template <FramePixels::Choice choice>
 class LzwCoder {
+    using Choice = FramePixels::Choice;
+
 public:
     explicit LzwCoder(const FramePixels& frame)
         : frame_(frame), values_(1u << frame.minimumCodeSize),
@@ -153,23 +157,40 @@ public:
         // No clear code first: every decoder starts an image with an empty table, as a clear
         // would leave it.
         const std::size_t size = frame_.index.size();
-        unsigned current = preferred(0);
-        took(0, current);
-        for (std::size_t at = 1; at < size; ++at) {
-            std::uint16_t* children = &next_[static_cast<std::size_t>(current) * values_];
-            const unsigned first = preferred(at);
-            unsigned found = children[first];
-            unsigned taken = first;
-            if (found == 0)
-                if (const std::optional<unsigned> alternative = other(at)) {
-                    found = children[*alternative];
-                    if (found != 0) taken = *alternative;
-                }
-            took(at, taken);
-            if (found != 0) {
-                current = found;
+        const std::uint8_t* index = frame_.index.data();
+        const std::uint8_t* unchanged = frame_.unchanged != nullptr ? frame_.unchanged->data() : nullptr;
+        unsigned current = 0;
+        for (std::size_t at = 0; at < size; ++at) {
+            // The index preferred, and the other one the pixel may be (values_ for none).
+            const unsigned own = index[at];
+            unsigned first = own, second = values_;
+            if (unchanged != nullptr && unchanged[at] != 0) {
+                const bool ownToo = own < values_;
+                bool ownPreferred = false;
+                if constexpr (choice == Choice::ownFirst) ownPreferred = true;
+                if constexpr (choice == Choice::likeTheLast) ownPreferred = own == last_;
+                if constexpr (choice == Choice::likeAChangedRun) ownPreferred = own == last_ && inChangedRun_;
+                first = ownToo && ownPreferred ? own : frame_.transparent;
+                if (choice != Choice::transparentOnly && ownToo) second = first == own ? frame_.transparent : own;
+            }
+            if (at == 0) {
+                current = first;
+                took(false, first);
                 continue;
             }
+            std::uint16_t* children = &next_[static_cast<std::size_t>(current) * values_];
+            unsigned found = children[first];
+            unsigned taken = first;
+            if (found == 0 && second != values_) {
+                found = children[second];
+                taken = second;
+            }
+            if (found != 0) {
+                current = found;
+                took(unchanged != nullptr && unchanged[at] != 0, taken);
+                continue;
+            }
+            took(unchanged != nullptr && unchanged[at] != 0, first);
             packer.put(current, codeSize);
             children[first] = static_cast<std::uint16_t>(++maxCode);
             if (maxCode >= (1u << codeSize))
@@ -193,38 +214,31 @@ public:
     }
 
 private:
-    void took(std::size_t at, unsigned index) {
-        inChangedRun_ = index != frame_.transparent && (!isFree(at) || (inChangedRun_ && index == last_));
+    void took(bool free, unsigned index) {
+        if constexpr (choice == Choice::likeAChangedRun)
+            inChangedRun_ = index != frame_.transparent && (!free || (inChangedRun_ && index == last_));
         last_ = index;
-    }
-    bool isFree(std::size_t at) const { return frame_.unchanged != nullptr && (*frame_.unchanged)[at]; }
-    // The index a pixel is taken as first, and the other one it may be (or none).
-    unsigned preferred(std::size_t at) const {
-        if (!isFree(at))
-            return frame_.index[at];
-        const unsigned own = frame_.index[at];
-        const bool ownToo = own < values_;
-        const bool ownPreferred = frame_.choice == FramePixels::Choice::ownFirst ||
-                                  (frame_.choice == FramePixels::Choice::likeTheLast && own == last_) ||
-                                  (frame_.choice == FramePixels::Choice::likeAChangedRun && own == last_ && inChangedRun_);
-        return ownToo && ownPreferred ? own : frame_.transparent;
-    }
-    std::optional<unsigned> other(std::size_t at) const {
-        if (!isFree(at) || frame_.index[at] >= values_ || frame_.choice == FramePixels::Choice::transparentOnly)
-            return std::nullopt;
-        return preferred(at) == frame_.transparent ? frame_.index[at] : frame_.transparent;
     }
 
     const FramePixels& frame_;
     unsigned values_;
-    unsigned last_ = 0;  // the index the pixel before was taken as
+    unsigned last_ = 0;          // the index the pixel before was taken as
     bool inChangedRun_ = false;  // and it is of a run of one colour that began at a changed pixel
     // The string table as a tree: the code of string `code` followed by index c, 0 for none (no
     // string's code is 0).
     std::vector<std::uint16_t> next_;
 };
 
-std::vector<std::uint8_t> lzwImageData(const FramePixels& frame) { return LzwCoder(frame).code(); }
+std::vector<std::uint8_t> lzwImageData(const FramePixels& frame) {
+    switch (frame.choice) {
+        case FramePixels::Choice::transparentOnly: return LzwCoder<FramePixels::Choice::transparentOnly>(frame).code();
+        case FramePixels::Choice::transparentFirst: return LzwCoder<FramePixels::Choice::transparentFirst>(frame).code();
+        case FramePixels::Choice::ownFirst: return LzwCoder<FramePixels::Choice::ownFirst>(frame).code();
+        case FramePixels::Choice::likeTheLast: return LzwCoder<FramePixels::Choice::likeTheLast>(frame).code();
+        case FramePixels::Choice::likeAChangedRun: return LzwCoder<FramePixels::Choice::likeAChangedRun>(frame).code();
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -331,7 +345,7 @@ void GifWriter::writePending() {
     }
     const std::size_t area = static_cast<std::size_t>(rect.width) * static_cast<std::size_t>(rect.height);
     std::vector<std::uint8_t> index(area);
-    std::vector<bool> unchanged(shown_.empty() ? 0 : area);
+    std::vector<std::uint8_t> unchanged(shown_.empty() ? 0 : area);
     std::array<bool, colours> used{}, usedByChanged{};
     for (int y = 0; y < rect.height; ++y) {
         const std::size_t from = static_cast<std::size_t>(rect.top + y) * static_cast<std::size_t>(width_) +
@@ -360,12 +374,16 @@ void GifWriter::writePending() {
     // A frame that shows a colour past the global table brings the whole table with it.
     const unsigned tableSize = indicesBelow(used) > globalTableSize_ ? colours : globalTableSize_;
     data = lzwImageData({index, codeSizeFor(indicesBelow(used))});
-    // The smallest of the ways of choosing between a pixel's two indices.
-    const auto smallest = [](FramePixels pixels) {
+    // The smallest of the ways of choosing between a pixel's two indices: the two that win most
+    // often always, the others where the frame is no larger than a screen, as each way costs
+    // a coding of the whole rectangle.
+    const bool small = area <= std::size_t{640} * 350;
+    const auto smallest = [small](FramePixels pixels) {
+        using Choice = FramePixels::Choice;
         std::vector<std::uint8_t> best;
-        for (const auto choice : {FramePixels::Choice::transparentOnly, FramePixels::Choice::transparentFirst,
-                                  FramePixels::Choice::ownFirst, FramePixels::Choice::likeTheLast,
-                                  FramePixels::Choice::likeAChangedRun}) {
+        for (const Choice choice : {Choice::transparentOnly, Choice::ownFirst, Choice::transparentFirst,
+                                    Choice::likeTheLast, Choice::likeAChangedRun}) {
+            if (!small && choice != Choice::transparentOnly && choice != Choice::ownFirst) break;
             pixels.choice = choice;
             std::vector<std::uint8_t> coded = lzwImageData(pixels);
             if (best.empty() || coded.size() < best.size())
