@@ -102,6 +102,8 @@ FileContents pngContents(const std::filesystem::path& path, const display::Index
 
 }  // namespace
 
+bool writePngStream(std::FILE* file, const display::IndexedImage& image) { return pngContents("", image)(file); }
+
 void writePng(const std::filesystem::path& path, const display::IndexedImage& image) {
     const FileContents contents = pngContents(path, image);
     try {
