@@ -4,7 +4,6 @@
 #include <ostream>
 #include <string_view>
 
-#include "keyscript/key_names.h"
 #include "cli/key_source.h"
 #include "cli/options_reader.h"
 #include "version/version.h"
@@ -28,15 +27,12 @@ constexpr std::array<cli::OptionSpec, 5> optionTable{{
 const std::string& usageText() {
     static const std::string text =
         "Uso: calventirasto [OPZIONE]...\n"
-        "Mostra le stelle del Grande Carro come punti in tre dimensioni, in una finestra.\n"
+        "Mostra le stelle del Grande Carro come punti in tre dimensioni, in una\n"
+        "finestra: all'inizio otto punti; R disegna gli assi, poi le linee che fanno la\n"
+        "figura, N i nomi delle stelle.\n"
         "\n"
         "Opzioni:\n" +
-        cli::optionsHelp(optionTable) +
-        "\n"
-        "Uno script di tasti è fatto di parole separate da spazi, una per tasto:\n" +
-        cli::wrapText("un carattere (R e r sono diversi), un nome fra < e > (" + keyscript::namedKeyList() +
-                              ") o un byte da 0 a 255 come <133>.",
-                          80) +
+        cli::optionsHelp(optionTable) + "\n" + cli::keyScriptHelp() +
         "Esempio: calventirasto --keys 'R R N V <Up> <Up> <Enter>'\n"
         "\n"
         "Tasti (lettere maiuscole o minuscole):\n"
@@ -46,8 +42,12 @@ const std::string& usageText() {
         "  R            riferimenti: nessuno, assi, assi e linee di collegamento\n"
         "  I            informazioni: un tasto qualsiasi passa alla pagina seguente\n"
         "  Q            esce\n"
-        "  F11, Alt+Invio  schermo intero sì o no\n"
-        "  F12          salva l'immagine dello schermo nella cartella delle immagini\n"
+        "  F11          schermo intero sì o no (anche Alt+Enter)\n"
+        "  F12          salva lo schermo come immagine PNG\n"
+        "  F9           salva come GIF animata gli schermi della sessione fin qui\n"
+        "Le immagini vanno nella cartella delle immagini (XDG_PICTURES_DIR di\n"
+        "~/.config/user-dirs.dirs, altrimenti ~/Pictures); il percorso va sullo\n"
+        "standard output e per cinque secondi nel titolo della finestra.\n"
         "Chiudere la finestra fa uscire da ogni schermata.\n"
         "\n"
         "Stato di uscita:\n"

@@ -2,7 +2,6 @@
 // presents that screen and turns window events into key texts.
 
 #include <chrono>
-#include <csignal>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -13,6 +12,7 @@
 #include "display/screen.h"
 #include "program/main_loop.h"
 #include "scripted_keys.h"
+#include "cli/process_start.h"
 #include "viewer/viewer_state.h"
 #include "window.h"
 
@@ -58,7 +58,7 @@ int runInWindow(app::Window& window, app::ScriptedKeys& script) {
 int main(int argc, char** argv) {
     // A standard output that goes away must not end the window: the write just fails, and the
     // stream says nothing more.
-    std::signal(SIGPIPE, SIG_IGN);
+    cli::prepareProcess(cli::ProgramKind::windowed);
     try {
         // Read before the window opens: --help, --version and every mistake need no display.
         const app::CommandLine commandLine =

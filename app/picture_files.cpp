@@ -1,7 +1,9 @@
 #include "picture_files.h"
 
+#ifndef _WIN32
 #include <pwd.h>
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <functional>
@@ -14,6 +16,7 @@
 #include "imagefile/atomic_file.h"
 #include "imagefile/gif_save.h"
 #include "imagefile/png_file.h"
+#include "messages/path_text.h"
 #include "messages/printable.h"
 #include "messages/system_reason.h"
 #include "pictures_folder.h"
@@ -32,10 +35,13 @@ std::string unknownHome(const char* home) {
 
 // A folder's name as an error message shows it: control bytes escaped, since the name comes from
 // the environment or user-dirs.dirs and the message goes to a terminal.
-std::string shown(const std::filesystem::path& path) { return messages::printable(path.string()); }
+std::string shown(const std::filesystem::path& path) { return messages::printablePath(path); }
 
-// The account's home folder in the password database.
+// The account's home folder in the password database; Windows has its own known folders.
 std::optional<std::string> accountHome() {
+#ifdef _WIN32
+    return std::nullopt;
+#else
     std::vector<char> buffer(16384);
     passwd entry{};
     passwd* found = nullptr;
@@ -43,6 +49,7 @@ std::optional<std::string> accountHome() {
         found->pw_dir == nullptr)
         return std::nullopt;
     return std::string(found->pw_dir);
+#endif
 }
 
 }  // namespace
@@ -64,7 +71,11 @@ std::filesystem::path savePicture(const char* extension, const PictureWriter& wr
 
     const std::time_t now = std::time(nullptr);
     std::tm localTime{};
+#ifdef _WIN32
+    localtime_s(&localTime, &now);
+#else
     localtime_r(&now, &localTime);
+#endif
     // Each name is taken only by linking the finished picture to it: two screenshots in one
     // second, or another program's file of that name, are never overwritten, and no name is
     // ever seen empty.

@@ -7,6 +7,7 @@
 #include "display/screen.h"
 #include "messages/printable.h"
 #include "display/window_image.h"
+#include "messages/path_text.h"
 #include "picture_files.h"
 #include "session/session_replay.h"
 
@@ -35,8 +36,9 @@ bool SaveKeys::handle(const SDL_KeyboardEvent& key, const display::Screen& scree
 void SaveKeys::saveScreenshot(const display::Screen& screen, int scale) {
     const display::IndexedImage image = display::scaledImage(screen.pixels(), scale);
     try {
-        const std::string path = app::saveScreenshot(image).string();
-        std::cout << messages::printable(path) << std::endl;  // one path, one line
+        const std::filesystem::path saved = app::saveScreenshot(image);
+        const std::string path = messages::utf8Text(saved);
+        std::cout << messages::printablePath(saved) << std::endl;  // one path, one line
         notice_.say("schermata salvata in " + path);
     } catch (const PictureFileError& error) {
         std::cerr << "calventirasto: impossibile salvare la schermata: " << error.what() << std::endl;
@@ -71,7 +73,7 @@ bool SaveKeys::handleFinished(const SDL_Event& event) {
 
 void SaveKeys::sayOutcome(const SessionSaver::Outcome& outcome) {
     if (outcome.saved) {
-        std::cout << messages::printable(outcome.text) << std::endl;
+        std::cout << messages::printablePath(messages::pathFromUtf8(outcome.text)) << std::endl;
         notice_.say("GIF della sessione salvata in " + outcome.text);
     } else {
         std::cerr << "calventirasto: impossibile salvare la GIF della sessione: " << outcome.text << std::endl;

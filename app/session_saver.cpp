@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "messages/path_text.h"
 #include "picture_files.h"
 #include "session/session_gif.h"
 
@@ -28,7 +29,7 @@ SessionSaver::Start SessionSaver::start(int scale, std::function<void()> done) {
             const std::filesystem::path path = savePictureGif([&](const imagefile::GifSink& sink) {
                 session::writeSessionGif(keys, 640 * scale, 480 * scale, sink, &stopping_);
             });
-            outcome = {true, path.string()};
+            outcome = {true, messages::utf8Text(path)};
         } catch (const session::SessionGifStopped&) {
             outcome.reset();
         } catch (const std::exception& error) {

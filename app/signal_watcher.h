@@ -36,7 +36,9 @@ public:
 private:
     void watch(unsigned wakeEvent);
 
+#ifndef _WIN32
     sigset_t endingSignals_;
+#endif
     std::atomic<int> received_{0};
     std::atomic<bool> stopping_{false};
     std::thread thread_;

@@ -49,9 +49,11 @@ find_program(GZIP_EXECUTABLE gzip REQUIRED)
 foreach(template IN ITEMS calventirasto.1 calventirasto-snapshot.1 changelog)
   configure_file("${packaging_dir}/${template}.in" "${packaging_out}/${template}" @ONLY)
 endforeach()
+# The package's README is the user's (running, keys, files, statuses), not the repository's.
+configure_file("${packaging_dir}/README.user.md" "${packaging_out}/README.md" @ONLY)
 set(compressed_files)
 foreach(source IN ITEMS "${packaging_out}/calventirasto.1" "${packaging_out}/calventirasto-snapshot.1"
-                        "${packaging_out}/changelog" "${PROJECT_SOURCE_DIR}/README.md")
+                        "${packaging_out}/changelog" "${packaging_out}/README.md")
   get_filename_component(name "${source}" NAME)
   set(compressed "${packaging_out}/compressed/${name}.gz")
   add_custom_command(
@@ -67,7 +69,7 @@ add_custom_target(calventirasto_compressed_docs ALL DEPENDS ${compressed_files})
 install(FILES "${packaging_out}/compressed/calventirasto.1.gz" "${packaging_out}/compressed/calventirasto-snapshot.1.gz"
         DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 
-# Documentation: the README, the package's copyright (which holds both licences) and changelog.
+# Documentation: the user's README, the package's copyright (which holds both licences) and changelog.
 install(FILES "${packaging_out}/copyright" "${packaging_out}/compressed/changelog.gz"
               "${packaging_out}/compressed/README.md.gz"
         DESTINATION "${CMAKE_INSTALL_DOCDIR}")

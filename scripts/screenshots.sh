@@ -11,11 +11,11 @@ mkdir -p "$out"
 shot() {  # NAME KEYS: the screen at the last key wait of KEYS
   local dir
   dir=$(mktemp -d)
-  # Status 3 says the script ended at a key wait, which is what a screenshot wants.
-  "$tool" --keys "$2" --out "$dir" --last --scale 1 >/dev/null 2>&1 || [[ $? -eq 3 ]]
+  "$tool" --keys "$2" --out "$dir" --last --scale 1 >/dev/null
   mv "$dir"/*.png "$out/$1.png"
   rm -rf "$dir"
 }
+shot start ""
 shot view "R R N"
 shot editor "V <Up> <Up> <Left> <Left> <Left> <Down>"
 shot view-after-editor "V <Left> <Left> <Left> <Left> <Down> <Down> <Down> <Down> <Down> <Enter> R R N"

@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgif-dev console-setup-linux)
 if [[ "${1:-}" == "--tests" ]]; then
   packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev valgrind clang libclang-rt-dev python3-pil
-    ninja-build)
+    ninja-build iproute2)
   shift
 fi
 packages+=("$@")

@@ -10,6 +10,7 @@
 
 #include "display/screen.h"
 #include "keyscript/key_script.h"
+#include "messages/path_text.h"
 #include "messages/printable.h"
 #include "messages/system_reason.h"
 #include "imagefile/atomic_file.h"
@@ -42,7 +43,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-std::string inQuotes(const std::filesystem::path& path) { return "'" + messages::printable(path.string()) + "'"; }
+std::string inQuotes(const std::filesystem::path& path) { return "'" + messages::printablePath(path) + "'"; }
 
 void checkWritten(std::ostream& out) {
     if (!out) throw ToolError("impossibile scrivere sullo standard output");
@@ -51,7 +52,7 @@ void checkWritten(std::ostream& out) {
 // A path as standard output lists it: one path, one line, its control bytes (a newline too)
 // escaped as the messages escape them.
 void listPath(std::ostream& out, const std::filesystem::path& path) {
-    out << messages::printable(path.string()) << '\n' << std::flush;
+    out << messages::printablePath(path) << '\n' << std::flush;
     checkWritten(out);
 }
 
@@ -141,13 +142,7 @@ private:
         if (options_.outputFolder.empty()) return;
         const std::filesystem::path path = options_.outputFolder / fileName;
         const imagefile::HeldEndingSignals held;
-        try {
-            writePng(path, picture);
-        } catch (const PngError&) {
-            // A picture in place whose folder could not be synced is still listed.
-            if (std::filesystem::is_regular_file(path)) listPath(out_, path);
-            throw;
-        }
+        writePng(path, picture);
         listPath(out_, path);
     }
 
@@ -210,12 +205,15 @@ void prepareGifFolder(const std::filesystem::path& file) {
     }
 }
 
-int reportEnd(const TapeOutcome& outcome, std::ostream& err) {
+// A script that runs out at a key wait is how a picture of a screen is taken: status 0, unless
+// the caller asked for the program to end (--require-end).
+int reportEnd(const TapeOutcome& outcome, bool requireEnd, std::ostream& err) {
     switch (outcome.end) {
         case RunEnd::illegalCall:
             err << toolName << ": " << outcome.error << '\n';
             return exit_status::illegalCall;
         case RunEnd::scriptRanOut:
+            if (!requireEnd) return exit_status::programEnded;
             err << toolName
                 << ": i tasti sono finiti mentre il programma aspettava un tasto; il programma non è terminato\n";
             return exit_status::scriptRanOut;
@@ -248,7 +246,7 @@ int runRequest(const ToolOptions& options, std::istream& in, std::ostream& out, 
     ScreenWriter writer(options, out, survey, gif ? &*gif : nullptr);
     const TapeOutcome outcome = runScript(std::move(keys), writer.sink());
     writer.finish();
-    return reportEnd(outcome, err);
+    return reportEnd(outcome, options.requireEnd, err);
 }
 
 }  // namespace

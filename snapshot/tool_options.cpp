@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "keyscript/key_names.h"
+#include "messages/path_text.h"
 #include "messages/printable.h"
 
 namespace snapshot {
@@ -43,12 +43,10 @@ WindowSize windowSize(std::string_view text) {
             wholeNumber(text.substr(x + 1), maxWindowSide, "l'altezza di --window")};
 }
 
-const std::array<cli::OptionSpec, 11>& optionTable() {
-    static const std::string keysHelp = "i tasti separati da spazi, come 'R N V <Up> <Enter> Q':\nun carattere, un nome (" +
-                                        keyscript::namedKeyList() + ") o un byte da <0> a <255>";
-    static const std::array<cli::OptionSpec, 11> table{{
-        {"keys", "TASTI", keysHelp},
-        {"keys-file", "FILE", "i tasti letti da FILE, scritti allo stesso modo\n(- per lo standard input)"},
+const std::array<cli::OptionSpec, 12>& optionTable() {
+    static const std::array<cli::OptionSpec, 12> table{{
+        {"keys", "SCRIPT", "i tasti di SCRIPT, dati uno a ogni attesa di un tasto"},
+        {"keys-file", "FILE", "come --keys, con lo script letto da FILE\n(- per lo standard input)"},
         {"out", "CARTELLA", "la cartella dei file PNG (creata se manca)"},
         {"gif", "FILE", "salva gli stessi schermi in FILE, una GIF animata che si ripete all'infinito\n(- per lo standard output)"},
         {"last", "", "salva solo l'ultimo schermo"},
@@ -56,6 +54,7 @@ const std::array<cli::OptionSpec, 11>& optionTable() {
         {"delay", "MS", "il tempo di ogni schermo della GIF in millisecondi, da 0 a 655350, arrotondato ai centesimi (200 se manca)"},
         {"scale", "N", "l'aspetto 4:3 della finestra, 640N x 480N (N da 1 a 16)"},
         {"window", "LxA", "l'immagine esatta di una finestra di L x A pixel, con le bande nere"},
+        {"require-end", "", "esce con lo stato 3 se i tasti finiscono prima che il programma termini"},
         {"help", "", "mostra questo aiuto ed esce", true},
         {"version", "", "mostra la versione ed esce", true},
     }};
@@ -74,27 +73,29 @@ void checkComplete(const ToolOptions& options) {
 
 const std::string& usageText() {
     static const std::string text =
-        "Uso: calventirasto-snapshot (--keys TASTI | --keys-file FILE)\n"
+        "Uso: calventirasto-snapshot (--keys SCRIPT | --keys-file FILE)\n"
         "                            (--out CARTELLA | --gif FILE | entrambe)\n"
         "                            [--last] [--only-view] [--delay MS]\n"
-        "                            [--scale N | --window LxA]\n"
+        "                            [--scale N | --window LxA] [--require-end]\n"
         "Esegue calventirasto senza finestra, dandogli i tasti uno per volta quando\n"
         "ne aspetta uno, e salva come PNG lo schermo a ogni attesa e alla fine, o\n"
         "tutti gli schermi in una GIF animata.\n"
         "\n"
         "Opzioni:\n" +
-        cli::optionsHelp(optionTable()) +
+        cli::optionsHelp(optionTable()) + "\n" + cli::keyScriptHelp() +
+        "Esempio: calventirasto-snapshot --keys 'R R N' --out foto --last\n"
         "\n"
         "I file si chiamano 000-R.png, 001-Up.png, ... dal tasto che segue; l'ultimo\n"
-        "NNN-end.png, NNN-waiting.png o NNN-error.png. I percorsi scritti vanno sullo\n"
-        "standard output.\n"
+        "NNN-end.png se il programma è terminato, NNN-waiting.png se aspetta ancora un\n"
+        "tasto, NNN-error.png dopo un errore. I percorsi scritti vanno sullo standard\n"
+        "output.\n"
         "\n"
         "Stato di uscita:\n"
-        "  0  il programma è terminato\n"
+        "  0  il programma è terminato, o aspetta un tasto quando i tasti finiscono\n"
         "  1  una chiamata di funzione non lecita\n"
         "  2  opzioni o tasti sbagliati; un file dei tasti che non si può leggere; una\n"
         "     cartella, un file o lo standard output che non si può scrivere\n"
-        "  3  i tasti sono finiti mentre il programma aspettava un tasto\n";
+        "  3  con --require-end: i tasti sono finiti mentre il programma aspettava\n";
     return text;
 }
 
@@ -113,13 +114,14 @@ ToolOptions parseToolOptions(const std::vector<std::string>& args) {
     cli::refuseTogether(given, "scale", "window");
     tool.keyScript = cli::valueOf(given, "keys");
     tool.keyFile = cli::valueOf(given, "keys-file");
-    tool.outputFolder = cli::valueOf(given, "out").value_or("");
+    tool.outputFolder = messages::pathFromUtf8(cli::valueOf(given, "out").value_or(""));
     if (const auto gif = cli::valueOf(given, "gif")) {
         if (gif->empty()) throw UsageError("--gif vuole il nome di un file");
-        tool.gifFile = *gif;
+        tool.gifFile = messages::pathFromUtf8(*gif);
     }
     tool.lastOnly = cli::wasGiven(given, "last");
     tool.onlyView = cli::wasGiven(given, "only-view");
+    tool.requireEnd = cli::wasGiven(given, "require-end");
     if (const auto delay = cli::valueOf(given, "delay")) {
         if (!tool.gifFile) throw UsageError("--delay vale solo con --gif");
         tool.gifDelay = gifDelay(*delay);

@@ -34,6 +34,7 @@ struct ToolOptions {
     std::optional<std::filesystem::path> gifFile;  // --gif
     bool lastOnly = false;
     bool onlyView = false;                  // --only-view
+    bool requireEnd = false;                // --require-end: a script that runs out is status 3
     int gifDelay = imagefile::defaultGifDelay;  // --delay, in hundredths of a second
     std::optional<int> scale;
     std::optional<WindowSize> window;

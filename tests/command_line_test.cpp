@@ -28,7 +28,7 @@ const std::string help = "(per l'aiuto: calventirasto --help)";
 
 // A keys file for --keys-file, with every kind of blank between its words.
 std::string writeKeysFixture(const test::TestFolder& folder) {
-    const std::string path = folder / "keys.txt";
+    const std::string path = (folder / "keys.txt").string();
     std::ofstream(path, std::ios::binary) << "R R\r\nN\n\t<Up>  <Enter>\n";
     return path;
 }
@@ -149,8 +149,8 @@ TEST(CommandLine, MistakesGiveOneLineAndStatusTwo) {
 }
 
 TEST(CommandLine, BadScriptsAndFilesAreRefusedNamingTheWordOrFile) {
-    const std::string script = "calventirasto: nei tasti di --keys: ";
-    const std::string standardInput = "calventirasto: nei tasti dello standard input: ";
+    const std::string script = "calventirasto: nei tasti di --keys, riga 1: ";
+    const std::string standardInput = "calventirasto: standard input:2: ";
     const std::string notAKey = "' non è un tasto: scrivere un carattere, un nome come <Enter> o un byte come <133>\n";
     const std::vector<Case> cases{
         // The value of --keys is the script, even when it looks like an option.
@@ -192,15 +192,18 @@ TEST(CommandLine, UnwritableStandardOutputIsAnError) {
 TEST(CommandLine, HelpNamesTheOptionsTheKeysAndTheStatuses) {
     const std::string& usage = app::usageText();
     EXPECT_TRUE(usage.starts_with("Uso: calventirasto [OPZIONE]...\n"));
-    for (const char* text : {"--fullscreen", "--keys SCRIPT", "--keys-file FILE", "-h, --help", "--version", "F11",
-                             "Alt+Invio", "F12", "\n  0  ", "\n  1  ", "\n  2  "})
+    // Every key the window takes, the ones the program never sees too, and where pictures go.
+    for (const char* text : {"--fullscreen", "--keys SCRIPT", "--keys-file FILE", "-h, --help", "--version",
+                             "\n  V ", "\n  N ", "\n  R ", "\n  I ", "\n  Q ", "\n  F11 ", "Alt+Enter", "\n  F12 ",
+                             "\n  F9 ", "XDG_PICTURES_DIR", "~/Pictures", "\n  0  ", "\n  1  ", "\n  2  ", "\n  129, 130, 143  "})
         EXPECT_NE(usage.find(text), std::string::npos) << text;
-    // Fits a terminal of 80 columns (counting characters, not the bytes of the accented ones).
+    // Leaves the last column of an 80-column terminal free (counting characters, not the bytes of
+    // the accented ones).
     std::istringstream lines(usage);
     for (std::string line; std::getline(lines, line);) {
         std::size_t columns = 0;
         for (const char c : line) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-        EXPECT_LE(columns, 80u) << line;
+        EXPECT_LT(columns, 80u) << line;
     }
 }
 

@@ -180,7 +180,66 @@ TEST(KeyScript, ALongWordIsShownCutBetweenCharacters) {
         FAIL() << "a 61-byte word taken";
     } catch (const KeyScriptError& error) {
         EXPECT_EQ(std::string(error.what()),
-                  "'" + shown + "...' non è un tasto: scrivere un carattere, un nome come <Enter> o un byte come <133>");
+                  "riga 1: '" + shown +
+                      "…' non è un tasto: scrivere un carattere, un nome come <Enter> o un byte come <133>");
+    }
+}
+
+// A bad word is named with its line, counted by line ends of either kind, from the line a piece
+// of a longer script starts on.
+TEST(KeyScript, ABadWordIsNamedWithItsLine) {
+    struct Case {
+        std::string script;
+        std::size_t firstLine, line;
+        std::string reason;
+    };
+    const std::vector<Case> cases{
+        {"<Upp>", 1, 1, "nome di tasto sconosciuto <Upp>"},
+        {"R\nR N\n<Upp>\n", 1, 3, "nome di tasto sconosciuto <Upp>"},
+        {"R\r\n\r\nN\r\n  RR Q", 1, 4, "'RR' non è un tasto: scrivere un carattere, un nome come <Enter> o un byte come <133>"},
+        {"\n\n\n<300>", 1, 4, "il codice <300> non è un byte: scrivere da 0 a 255"},
+        {"R\tN\n\tV <Up>\n<F11>", 41, 43, "nome di tasto sconosciuto <F11>"},
+    };
+    for (const Case& c : cases) {
+        try {
+            parseKeyScript(c.script, c.firstLine);
+            ADD_FAILURE() << testing::PrintToString(c.script) << " was taken";
+        } catch (const KeyScriptError& error) {
+            EXPECT_EQ(error.line(), c.line) << testing::PrintToString(c.script);
+            EXPECT_EQ(error.reason(), c.reason);
+            EXPECT_EQ(std::string(error.what()), "riga " + std::to_string(c.line) + ": " + c.reason);
+        }
+    }
+}
+
+// A piece that stops inside a word shows the start of that word as cut, and never half a
+// character, however short the piece.
+TEST(KeyScript, AWordWhoseEndIsUnreadIsShownCut) {
+    const std::string notAKey = "' non è un tasto: scrivere un carattere, un nome come <Enter> o un byte come <133>";
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"R " + std::string(20, 'x'), "'" + std::string(20, 'x') + "…" + notAKey},
+        {"R " + std::string(17, 'x') + "\xc3", "'" + std::string(17, 'x') + "…" + notAKey},
+        {"R " + std::string(16, 'x') + "\xe2\x82", "'" + std::string(16, 'x') + "…" + notAKey},
+        {"R " + std::string(15, 'x') + "\xc3\xa9", "'" + std::string(15, 'x') + "\xc3\xa9…" + notAKey},
+        {"R " + std::string(15, 'x') + "\xf0\x9f\x98", "'" + std::string(15, 'x') + "…" + notAKey},
+        {"R " + std::string(14, 'x') + "\xf0\x9f\x98\x80", "'" + std::string(14, 'x') + "\xf0\x9f\x98\x80…" + notAKey},
+        {"R " + std::string(60, 'x'), "'" + std::string(40, 'x') + "…" + notAKey},
+    };
+    for (const auto& [script, reason] : cases) {
+        try {
+            parseKeyScript(script, 7, true);
+            ADD_FAILURE() << script << " was taken";
+        } catch (const KeyScriptError& error) {
+            EXPECT_EQ(error.line(), 7u);
+            EXPECT_EQ(error.reason(), reason);
+        }
+    }
+    // The same words, read to their end, are shown whole.
+    try {
+        parseKeyScript("R " + std::string(20, 'x'));
+        ADD_FAILURE() << "a 20-byte word was taken";
+    } catch (const KeyScriptError& error) {
+        EXPECT_EQ(error.reason(), "'" + std::string(20, 'x') + notAKey);
     }
 }
 

@@ -6,10 +6,12 @@
 
 #include "display/keyboard.h"
 #include "session/key_tape.h"
+#include "test_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fstream>
 #include <istream>
 #include <sstream>
 #include <stdexcept>
@@ -63,8 +65,13 @@ TEST(KeySource, AKeysFilesNameIsShownWithItsControlBytesEscaped) {
         cli::readKeySource(std::nullopt, std::string("/nonexistent/k\x1b[2J\n"), unused);
         FAIL() << "read a missing file";
     } catch (const cli::KeysError& failure) {
-        EXPECT_EQ(failure.what(), std::string("impossibile leggere il file di tasti '/nonexistent/k\\x1b[2J\\x0a': "
-                                              "file o cartella inesistente"));
+#ifdef _WIN32
+        // Windows refuses a name with control characters before it looks for the file.
+        const std::string reason = "argomento non valido";
+#else
+        const std::string reason = "file o cartella inesistente";
+#endif
+        EXPECT_EQ(failure.what(), "impossibile leggere il file di tasti '/nonexistent/k\\x1b[2J\\x0a': " + reason);
     }
 }
 
@@ -81,6 +88,59 @@ TEST(KeySource, WordsSeparatedByAnyBlankAreReadWholeAcrossBlocks) {
         bool allUp = true;
         while (const auto key = tape.next()) allUp = allUp && *key == display::keys::up;
         EXPECT_TRUE(allUp) << testing::PrintToString(separator);
+    }
+}
+
+// A bad word names its place as a compiler would: the file (or standard input) and the line.
+TEST(KeySource, ABadWordInAKeysFileNamesTheFileAndLine) {
+    const test::TestFolder folder;
+    const std::string file = (folder / "k.txt").string();
+    std::ofstream(file) << "R\nR N\n<Upp>\n";
+    std::istringstream unused;
+    try {
+        cli::readKeySource(std::nullopt, file, unused);
+        FAIL() << "took <Upp>";
+    } catch (const cli::KeysError& failure) {
+        EXPECT_EQ(failure.what(), file + ":3: nome di tasto sconosciuto <Upp>");
+    }
+    std::istringstream in("R\r\n\r\n<Esc> <Upp>\n");
+    try {
+        cli::readKeySource(std::nullopt, std::string("-"), in);
+        FAIL() << "took <Upp>";
+    } catch (const cli::KeysError& failure) {
+        EXPECT_EQ(failure.what(), std::string("standard input:3: nome di tasto sconosciuto <Upp>"));
+    }
+}
+
+// Read a block of 64 KiB at a time, the lines still count from the script's start, and a word
+// that a block cuts is shown as cut ("…"), without the half character at the cut; a word that
+// ends just where the block does is shown whole.
+TEST(KeySource, LinesAndCutWordsAreNamedAcrossReadBlocks) {
+    constexpr std::size_t block = 64 * 1024;
+    const auto lines = [](std::size_t bytes) {  // "R\n" lines filling `bytes`
+        std::string text;
+        while (text.size() < bytes) text += "R\n";
+        return text;
+    };
+    const std::string notAKey = "' non è un tasto: scrivere un carattere, un nome come <Enter> o un byte come <133>";
+    struct Case {
+        std::string script;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {lines(block - 20) + std::string(30, 'x') + "\n", "standard input:32759: '" + std::string(20, 'x') + "…" + notAKey},
+        {lines(block - 20) + std::string(20, 'x') + "\nQ\n", "standard input:32759: '" + std::string(20, 'x') + notAKey},
+        {lines(block - 18) + std::string(17, 'x') + "\xc3\xa9yyy", "standard input:32760: '" + std::string(17, 'x') + "…" + notAKey},
+        {lines(3 * block) + "<Upp>\n", "standard input:98305: nome di tasto sconosciuto <Upp>"},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.script);
+        try {
+            cli::readKeySource(std::nullopt, std::string("-"), in);
+            ADD_FAILURE() << c.message << ": taken";
+        } catch (const cli::KeysError& failure) {
+            EXPECT_EQ(failure.what(), c.message);
+        }
     }
 }
 

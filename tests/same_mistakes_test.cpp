@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "command_line.h"
+#include "keyscript/key_names.h"
+#include "cli/options_reader.h"
 #include "snapshot/snapshot_tool.h"
 #include "test_folder.h"
 #include "test_names.h"
@@ -67,13 +69,15 @@ const std::vector<Mistake> mistakes{
     {"unreadable keys file", {"--keys-file", "/nonexistent/keys"}, "",
      "impossibile leggere il file di tasti '/nonexistent/keys': file o cartella inesistente"},
     {"keys file that is a folder", {"--keys-file", "/"}, "", "impossibile leggere il file di tasti '/': è una cartella"},
-    {"word that is no key", {"--keys", "R RR"}, "", "nei tasti di --keys: 'RR'" + notAKey},
+    {"word that is no key", {"--keys", "R RR"}, "", "nei tasti di --keys, riga 1: 'RR'" + notAKey},
     {"word that is no key on standard input", {"--keys-file", "-"}, "R\n<Nope>\n",
-     "nei tasti dello standard input: nome di tasto sconosciuto <Nope>"},
+     "standard input:2: nome di tasto sconosciuto <Nope>"},
     {"word longer than any key", {"--keys", std::string(100, 'x')}, "",
-     "nei tasti di --keys: '" + std::string(40, 'x') + "..." + "'" + notAKey},
+     "nei tasti di --keys, riga 1: '" + std::string(40, 'x') + "…" + "'" + notAKey},
+    {"word on a later line of --keys", {"--keys", "R\nR N\n<Upp>\n"}, "",
+     "nei tasti di --keys, riga 3: nome di tasto sconosciuto <Upp>"},
     {"endless word on standard input", {"--keys-file", "-"}, std::string(1 << 20, 'x'),
-     "nei tasti dello standard input: '" + std::string(40, 'x') + "..." + "'" + notAKey},
+     "standard input:1: '" + std::string(40, 'x') + "…" + "'" + notAKey},
     {"too long a script", {"--keys-file", "-"}, std::string((16 << 20) + 1, ' '), "lo standard input supera i 16 MiB"},
 };
 
@@ -108,6 +112,38 @@ TEST(SameAbbreviations, AnUnambiguousPrefixNamesItsOption) {
     }
     EXPECT_TRUE(viewerAnswer({"--he"}, "").out.starts_with("Uso: PROG "));
     EXPECT_TRUE(toolAnswer({"--he"}, "", folder).out.starts_with("Uso: PROG "));
+}
+
+// One help layout: the same parts in the same order, --keys and --keys-file named alike, the
+// key script told in the same words with every name of the key table, no line of 80 columns.
+TEST(SameHelp, BothToolsLayOutTheirHelpAlike) {
+    const test::TestFolder folder;
+    const std::string keys = cli::keyScriptHelp();
+    for (const char* name : {"<Up>", "<Down>", "<Enter>", "<Esc>", "<Backspace>", "<F1>..<F10>", "<PgDn>", "<Del>",
+                             "<0>", "<255>", "<133>"})
+        EXPECT_NE(keys.find(name), std::string::npos) << name;
+    for (const keyscript::NamedKey& key : keyscript::namedKeys) {
+        if (key.name.starts_with("F") && key.name != "F1" && key.name != "F10") continue;
+        EXPECT_NE(keys.find("<" + std::string(key.name) + ">"), std::string::npos) << key.name;
+    }
+    for (const Answer& answer : {viewerAnswer({"--help"}, ""), toolAnswer({"--help"}, "", folder)}) {
+        std::size_t at = 0;
+        for (const std::string& part : {std::string("Uso: PROG "), std::string("\nOpzioni:\n"),
+                                        std::string("      --keys SCRIPT "), std::string("\n      --keys-file FILE "),
+                                        std::string("\n  -h, --help "), std::string("\n      --version "),
+                                        "\n\n" + keys, std::string("Esempio: PROG --keys '"),
+                                        std::string("\n\nStato di uscita:\n  0  ")}) {
+            const std::size_t found = answer.out.find(part, at);
+            EXPECT_NE(found, std::string::npos) << part << " after byte " << at << " of\n" << answer.out;
+            if (found != std::string::npos) at = found + part.size();
+        }
+        std::istringstream lines(answer.out);
+        for (std::string line; std::getline(lines, line);) {
+            std::size_t columns = 0;
+            for (const char c : line) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+            EXPECT_LT(columns, 80u) << line;
+        }
+    }
 }
 
 }  // namespace

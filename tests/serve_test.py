@@ -206,6 +206,7 @@ class MalformedRequests(ServeTest):
             "GET  / HTTP/1.1",
             "GET / HTTP/1.1 ",
             " GET / HTTP/1.1",
+            " / HTTP/1.1",
             "GET\t/\tHTTP/1.1",
             "G(T / HTTP/1.1",
             "GET page.js HTTP/1.1",
@@ -251,6 +252,30 @@ class MalformedRequests(ServeTest):
                 self.assertEqual(status_line(self.server.get(target)), "HTTP/1.1 400 Null byte in the path")
 
 
+class Answers(ServeTest):
+    def test_a_gz_older_than_its_file_is_left_over_and_not_sent(self):
+        import gzip
+        old = gzip.compress(b"// an earlier build's script")
+        self.write("old.js", b"// the page's script")
+        os.utime(self.write("old.js.gz", old), (1000, 1000))
+        self.write("new.js.gz", gzip.compress(b"// the page's script"))
+        os.utime(self.write("new.js", b"// the page's script"), (1000, 1000))
+        for name, gzipped in (("old.js", False), ("new.js", True)):
+            with self.subTest(name=name):
+                _, headers, body = split_answers(self.server.get("/" + name, "Accept-Encoding: gzip\r\n"))[0]
+                self.assertEqual(headers.get("content-encoding"), "gzip" if gzipped else None)
+                self.assertEqual(gzip.decompress(body) if gzipped else body, b"// the page's script")
+
+    def test_the_single_file_build_alone_goes_without_the_policy(self):
+        self.write("calventirasto.html", b"<!doctype html><script>inline</script>")
+        self.write("other/calventirasto.html.js", b"//")
+        for target, has_policy in (("/calventirasto.html", False), ("/", True), ("/page.js", True),
+                                   ("/other/calventirasto.html.js", True)):
+            with self.subTest(target=target):
+                _, headers, _ = split_answers(self.server.get(target))[0]
+                self.assertEqual("content-security-policy" in headers, has_policy)
+
+
 class Connections(ServeTest):
     def test_requests_on_one_connection_are_answered_in_order_and_close_ends_it(self):
         received = self.server.exchange(
@@ -270,6 +295,29 @@ class Connections(ServeTest):
         self.assertEqual(answers[1][2], b"", "HEAD sent a body")
         self.assertEqual(answers[4][1].get("connection"), "close")
         self.assertEqual(answers[4][2], b"<!doctype html><title>the page</title>")
+
+    def test_a_head_answer_has_no_body_even_for_an_error(self):
+        received = self.server.exchange(b"HEAD /missing.js HTTP/1.1\r\nHost: x\r\n\r\n"
+                                        b"HEAD /page.js HTTP/1.1\r\nHost: x\r\n\r\n"
+                                        b"GET /page.js HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")
+        answers = split_answers(received, bodiless={0, 1})
+        self.assertEqual([status for status, _, _ in answers], ["HTTP/1.1 404 Not Found", "HTTP/1.1 200 OK", "HTTP/1.1 200 OK"])
+        self.assertEqual(answers[1][1]["content-length"], str(len(b"// the page's script")))
+        self.assertEqual(answers[2][2], b"// the page's script")
+
+    def test_a_copy_the_browser_has_is_answered_304(self):
+        _, headers, _ = split_answers(self.server.get("/page.js"))[0]
+        tag = headers["etag"]
+        for condition, status in ((f"If-None-Match: {tag}", "304"), (f'If-None-Match: "other", W/{tag}', "304"),
+                                  ("If-None-Match: *", "304"), ('If-None-Match: "other"', "200"),
+                                  (f"If-Modified-Since: {headers['last-modified']}", "304"),
+                                  ("If-Modified-Since: Thu, 01 Jan 1970 00:00:00 GMT", "200"),
+                                  ('If-None-Match: "other"\r\nIf-Modified-Since: ' + headers["last-modified"], "200")):
+            with self.subTest(condition=condition):
+                answer = self.server.get("/page.js", condition + "\r\n")
+                self.assertTrue(status_line(answer).startswith("HTTP/1.1 " + status), status_line(answer))
+                if status == "304":
+                    self.assertTrue(answer.endswith(b"\r\n\r\n"), "a 304 with a body")
 
     def test_http_1_0_ends_the_connection_unless_kept_alive(self):
         answers = split_answers(self.server.get("/page.js", version="HTTP/1.0"))
@@ -298,6 +346,26 @@ class Connections(ServeTest):
             for sock in opened:
                 sock.close()
         self.assertStillAnswers()
+
+    def test_a_connection_that_sends_nothing_or_half_a_request_is_closed(self):
+        for sent in (b"", b"GET /page.js HTTP/1.1\r\nHost: x\r\n"):
+            with self.subTest(sent=sent):
+                with socket.create_connection(self.server.address, timeout=ANSWER_TIMEOUT_S) as sock:
+                    sock.sendall(sent)
+                    # The server's close, not this side's timeout, ends the wait.
+                    self.assertEqual(sock.recv(65536), b"")
+
+    def test_room_for_a_classroom_at_once(self):
+        # Its listen queue, as the kernel holds it (up to the system's own cap), and every
+        # descriptor the system lets it have.
+        with open("/proc/sys/net/core/somaxconn") as cap:
+            expected_queue = min(1024, int(cap.read()))
+        listening = subprocess.run(["ss", "-Hltn", f"sport = :{self.server.address[1]}"], capture_output=True,
+                                   text=True, check=True).stdout.split()
+        self.assertEqual(int(listening[2]), expected_queue, listening)
+        with open(f"/proc/{self.server.process.pid}/limits") as limits:
+            files = next(line.split()[3:5] for line in limits if line.startswith("Max open files"))
+        self.assertEqual(files[0], files[1] if files[1] != "unlimited" else "65536", "open files: soft, hard " + str(files))
 
     def test_many_clients_at_once_are_all_answered(self):
         results = []

@@ -6,6 +6,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -130,6 +133,39 @@ TEST_F(SessionGifKey, ASessionPastItsBoundIsRefusedInTheTitle) {
     ASSERT_TRUE(waitForTitle("impossibile salvare la GIF della sessione: più di 10000 tasti")) << title();
     EXPECT_FALSE(fs::exists(pictures_));
 }
+
+// Each ending signal while F9's GIF is being made ends the window with its own status; what
+// the saving leaves in the pictures folder is a whole GIF or nothing, never a part of one.
+class SignalDuringF9 : public SessionGifKey, public testing::WithParamInterface<int> {};
+
+TEST_P(SignalDuringF9, EndsTheWindowWithItsStatusAndLeavesNoPartOfAFile) {
+    Keys keys;
+    for (int i = 0; i < 2000; ++i) keys.insert(keys.end(), {"V", std::string{'\0', 77}, "\r"});
+    takeKeys(keys);
+    pushPress(SDLK_F9);
+    ASSERT_TRUE(waitForTitle("preparazione della GIF della sessione")) << title();
+    kill(getpid(), GetParam());
+    try {
+        for (int i = 0; i < 100; ++i)
+            window_->idleUntil(screen_, keyboard_, std::chrono::steady_clock::now() + std::chrono::seconds(5));
+        FAIL() << "no EndedBySignal";
+    } catch (const app::EndedBySignal& ended) {
+        EXPECT_EQ(ended.signal, GetParam());
+        EXPECT_EQ(ended.exitStatus(), 128 + GetParam());
+    }
+    window_.reset();  // as the program ends: the saving thread is stopped and waited for
+    if (!fs::exists(pictures_)) return;
+    for (const fs::directory_entry& entry : fs::directory_iterator(pictures_)) {
+        const std::string name = entry.path().filename();
+        ASSERT_TRUE(name.starts_with("calventirasto-") && name.ends_with(".gif")) << "left behind: " << name;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_TRUE(bytes.starts_with("GIF89a") && bytes.ends_with(";")) << name << " is not a whole GIF";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EndingSignals, SignalDuringF9, testing::Values(SIGHUP, SIGINT, SIGTERM),
+                         [](const testing::TestParamInfo<int>& signal) { return std::string(sigabbrev_np(signal.param)); });
 
 TEST_F(SessionGifKey, AnUnwritablePicturesFolderIsSaidInTheTitle) {
     std::ofstream(folder_ / "pictures") << "a file, not a folder";

@@ -23,3 +23,9 @@ gtest_discover_tests(calventirasto_snapshot_tests DISCOVERY_TIMEOUT 30 NO_PRETTY
 add_test(NAME calventirasto_snapshot_tool_runs
   COMMAND sh -c "out=$(mktemp -d) || exit 1; \"$1\" --keys 'R N Q' --last --out \"$out\"; status=$?; rm -rf \"$out\"; exit $status" sh
           $<TARGET_FILE:calventirasto-snapshot>)
+
+# The snapshot commands README.md, snapshot/README.md and the manual page show, run as they are
+# written in folders of their own, with what they say they write; and the --window formula.
+add_test(NAME calventirasto_documents_commands
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/documents/commands_test.py ${PROJECT_SOURCE_DIR}
+          $<TARGET_FILE:calventirasto-snapshot>)

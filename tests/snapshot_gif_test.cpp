@@ -337,21 +337,20 @@ TEST(SnapshotOnlyViewLast, SavesTheLastViewScreen) {
     struct Case {
         const char* keys;
         const char* file;  // the one PNG saved
-        int status;
     };
     const std::vector<Case> cases{
-        {"R N V <Right>", "002-V.png", snapshot::exit_status::scriptRanOut},  // in the editor
-        {"R I x", "001-I.png", snapshot::exit_status::scriptRanOut},          // on the diagram
-        {"R N Q", "002-Q.png", 0},                                            // after Q's text screen
-        {"R N", "002-waiting.png", snapshot::exit_status::scriptRanOut},      // the view itself last
-        {"V", "000-V.png", snapshot::exit_status::scriptRanOut},
+        {"R N V <Right>", "002-V.png"},  // in the editor
+        {"R I x", "001-I.png"},          // on the diagram
+        {"R N Q", "002-Q.png"},          // after Q's text screen
+        {"R N", "002-waiting.png"},      // the view itself last
+        {"V", "000-V.png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
         const test::TestFolder scratch;
         const ToolRun run = runTool({"--keys", c.keys, "--only-view", "--last", "--out", (scratch / "png").string(),
                                      "--gif", (scratch / "last.gif").string()});
-        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(namesIn(scratch / "png"), std::set<std::string>{c.file});
         EXPECT_EQ(run.out, (scratch / "png" / c.file).string() + "\n" + (scratch / "last.gif").string() + "\n");
         // The same screen as the full run's PNG of that wait.

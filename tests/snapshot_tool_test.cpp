@@ -76,6 +76,9 @@ TEST_P(SnapshotTool, ExitsAndWritesAsDocumented) {
     EXPECT_EQ(fileNames(folder), tool.files);
     EXPECT_NE(err.str().find(tool.message), std::string::npos) << err.str();
     EXPECT_FALSE(hasControlBytes(err.str())) << err.str();
+    if (tool.message[0] == '\0') {
+        EXPECT_EQ(err.str(), "");
+    }
     if (tool.status == exit_status::usageOrOutputError) {
         EXPECT_EQ(lineCount(err.str()), 1) << err.str();
         EXPECT_EQ(out.str(), "");
@@ -90,9 +93,15 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"values_after_equals", {"--keys=R N Q", "--last"}, 0, {"003-end.png"}, ""},
         ToolCase{"unused_key", {"--keys", "Q Q"}, 0, {"000-Q.png", "001-end.png"}, "con 1 tasto non usato"},
         ToolCase{"unused_keys", {"--keys", "Q R R", "--last"}, 0, {"001-end.png"}, "con 2 tasti non usati"},
-        ToolCase{"ran_out", {"--keys", "N"}, 3, {"000-N.png", "001-waiting.png"}, "i tasti sono finiti"},
-        ToolCase{"ran_out_last", {"--keys", "V <Up>", "--last"}, 3, {"002-waiting.png"}, "non è terminato"},
-        ToolCase{"empty_script", {"--keys", ""}, 3, {"000-waiting.png"}, ""},
+        // A script that ends at a key wait is how a screen's picture is taken.
+        ToolCase{"ran_out", {"--keys", "N"}, 0, {"000-N.png", "001-waiting.png"}, ""},
+        ToolCase{"ran_out_last", {"--keys", "V <Up>", "--last"}, 0, {"002-waiting.png"}, ""},
+        ToolCase{"empty_script", {"--keys", ""}, 0, {"000-waiting.png"}, ""},
+        ToolCase{"ran_out_with_end_required", {"--keys", "N", "--require-end"}, 3, {"000-N.png", "001-waiting.png"},
+                 "i tasti sono finiti"},
+        ToolCase{"ran_out_last_with_end_required", {"--keys", "V <Up>", "--last", "--require-end"}, 3,
+                 {"002-waiting.png"}, "non è terminato"},
+        ToolCase{"ended_with_end_required", {"--keys", "R Q", "--last", "--require-end"}, 0, {"002-end.png"}, ""},
         ToolCase{"unknown_key", {"--keys", "R <Foo>"}, 2, {}, "<Foo>"},
         ToolCase{"escaped_key", {"--keys", "R \x1b[2J"}, 2, {}, "'\\x1b[2J'"},
         ToolCase{"no_keys", {"--last"}, 2, {}, "serve --keys o --keys-file"},
@@ -159,7 +168,7 @@ TEST(SnapshotToolOutput, AnUnwritableFolderIsFoundBeforeTheRun) {
     for (const auto& [folder, message] : folders) {
         std::istringstream in;
         std::ostringstream out, err;
-        // The script would end waiting (status 3) had it run.
+        // The script would end waiting (status 0, a picture taken) had it run.
         EXPECT_EQ(runSnapshotTool({"--keys", "N", "--out", folder.string()}, in, out, err),
                   exit_status::usageOrOutputError);
         EXPECT_EQ(err.str().find(message), 0u + std::string(toolName).size() + 2) << err.str();
@@ -224,7 +233,7 @@ TEST(SnapshotToolInput, KeysFileFromAFileAndFromStandardInput) {
     std::ostringstream out;
     EXPECT_EQ(runSnapshotTool({"--keys-file", "-", "--out", (folder / "b").string()}, bad, out, err),
               exit_status::usageOrOutputError);
-    EXPECT_NE(err.str().find("nei tasti dello standard input: nome di tasto sconosciuto <Nope>"), std::string::npos)
+    EXPECT_NE(err.str().find("standard input:3: nome di tasto sconosciuto <Nope>"), std::string::npos)
         << err.str();
     EXPECT_FALSE(fs::exists(folder / "b"));
 }
@@ -362,7 +371,7 @@ TEST(SnapshotToolProcess, AnEndlessWordIsRefusedAtOnce) {
     const ProcessResult result = runToolProcess({"--keys-file", "/dev/zero", "--out", (scratch / "out").string()},
                                                 "/dev/null", (scratch / "paths.txt").string());
     EXPECT_EQ(result.status, exit_status::usageOrOutputError);
-    EXPECT_TRUE(result.err.starts_with("calventirasto-snapshot: nei tasti del file di tasti '/dev/zero': '\\x00"))
+    EXPECT_TRUE(result.err.starts_with("calventirasto-snapshot: /dev/zero:1: '\\x00"))
         << result.err;
     EXPECT_LT(result.err.size(), 400u) << result.err;
 }

@@ -23,7 +23,9 @@ TEST(SystemReason, NamesWhatTheUserRanInto) {
         {EEXIST, "esiste già"},
         {EROFS, "file system in sola lettura"},
         {ENOSPC, "spazio esaurito sul dispositivo"},
+#ifdef EDQUOT
         {EDQUOT, "quota del disco superata"},
+#endif
         {EFBIG, "file troppo grande"},
         {ENAMETOOLONG, "nome troppo lungo"},
         {ELOOP, "troppi collegamenti simbolici"},
@@ -43,14 +45,19 @@ TEST(SystemReason, NamesWhatTheUserRanInto) {
     };
     for (const auto& [value, words] : cases) {
         EXPECT_EQ(reasonText(code(value)), words) << value;
+#ifndef _WIN32
+        // Windows' system codes are its own, checked apart.
         EXPECT_EQ(reasonText(std::error_code(value, std::system_category())), words) << value;
+#endif
     }
 }
 
+#ifdef __GLIBC__
 TEST(SystemReason, AnyOtherCodeByItsName) {
     EXPECT_EQ(reasonText(code(ECHILD)), "errore di sistema ECHILD");
     EXPECT_EQ(reasonText(std::error_code(ESRCH, std::system_category())), "errore di sistema ESRCH");
     EXPECT_EQ(reasonText(code(4000)), "errore di sistema 4000");
 }
+#endif
 
 }  // namespace

@@ -130,8 +130,8 @@ TEST(SnapshotToolOutputFolder, IsShownWithItsControlBytesEscaped) {
     std::ostringstream out, err;
     const std::string name = (folder / "file" / "out\x1b[2J").string();
     EXPECT_EQ(snapshot::runSnapshotTool({"--keys", "Q", "--out", name}, in, out, err), 2);
-    EXPECT_EQ(err.str(), "calventirasto-snapshot: impossibile creare la cartella '" + (folder / "file").string() +
-                             "/out\\x1b[2J': non è una cartella\n");
+    EXPECT_EQ(err.str(), "calventirasto-snapshot: impossibile creare la cartella '" + (folder / "file" / "out").string() +
+                             "\\x1b[2J': non è una cartella\n");
 }
 
 }  // namespace

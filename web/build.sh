@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds the web page into one folder (default build-web/site): index.html, calventirasto.css,
-# calventirasto.js, calventirasto.wasm, save.js and saver.wasm (fetched only to save a
-# picture), the service worker, manifest and icons, each text file
-# also gzipped beside it for serve.sh; and calventirasto.html, the single-file build.
+# Builds the web page into one folder (default build-web/site; site.py lists its files): the
+# page, its bundled script and WebAssembly, what saving fetches on its first use, the service
+# worker, manifest and icons, each text file also gzipped beside it for serve.sh; and
+# calventirasto.html, the single-file build.
 #   web/build.sh [OUTDIR]
-# Needs Debian's emscripten (apt-get install emscripten), dpkg-dev (to unpack giflib's Debian
-# source) and what the main project needs to build its font table (scripts/setup-debian.sh).
+# Needs Debian's emscripten and esbuild (apt-get install emscripten esbuild), dpkg-dev (to
+# unpack giflib's Debian source) and what the main project needs to build its font table
+# (scripts/setup-debian.sh).
 set -euo pipefail
 
 web=$(cd "$(dirname "$0")" && pwd)
@@ -30,17 +31,5 @@ emcmake cmake -S "$web" -B "$work/wasm" -DGIFLIB_SOURCE="$work/giflib-src/giflib
   -DKEY_TABLES_TOOL="$work/host/tools/keytable/calventirasto-key-tables" >/dev/null
 cmake --build "$work/wasm" -j"${JOBS:-$(nproc)}"
 
-mkdir -p "$out"
-cp "$web/index.html" "$web/calventirasto.css" "$web/manifest.webmanifest" \
-   "$work/wasm/calventirasto.js" "$work/wasm/calventirasto.wasm" "$work/wasm/saver.wasm" "$web/save.js" "$out/"
-for size in 32 192 512; do "$work/host/tools/iconfiles/calventirasto-icon" "$size" "$out/icon-$size.png"; done
-
-# The service worker's cache is named after what it caches, so every change installs anew.
-version=$(cd "$out" && cat index.html calventirasto.css calventirasto.js calventirasto.wasm manifest.webmanifest | sha256sum | cut -c1-16)
-sed "s/@VERSION@/$version/" "$web/sw.js" >"$out/sw.js"
-
-python3 "$web/single_file.py" "$out"
-for file in index.html calventirasto.css calventirasto.js calventirasto.wasm saver.wasm save.js manifest.webmanifest sw.js calventirasto.html; do
-  gzip -9nkf "$out/$file"
-done
+python3 "$web/site.py" "$out" "$work/wasm" "$work/host/tools/iconfiles/calventirasto-icon"
 echo "web page built in $out"

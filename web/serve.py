@@ -16,11 +16,15 @@ import email.utils
 import errno
 import html
 import os
-import resource
 import stat
 import sys
 from http import HTTPStatus
 from urllib.parse import unquote, urlsplit
+
+try:
+    import resource
+except ImportError:  # not on every system; there the default limit stands
+    resource = None
 
 CONTENT_TYPES = {
     ".html": "text/html; charset=utf-8",
@@ -56,8 +60,8 @@ METHODS = ("GET", "HEAD")
 CLOSING_ERRORS = {400, 413, 414, 431, 500, 501}
 TOKEN_CHARACTERS = frozenset("!#$%&'*+-.^_`|~0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ")
 # What an open tells about a name that is simply no page here: missing, not a folder on the
-# way, a link that loops, a name longer than the system takes, a folder.
-NO_SUCH_PAGE = {errno.ENOENT, errno.ENOTDIR, errno.ELOOP, errno.ENAMETOOLONG, errno.EISDIR}
+# way, a link that loops, a name longer than the system takes. (A folder opens; its status says.)
+NO_SUCH_PAGE = {errno.ENOENT, errno.ENOTDIR, errno.ELOOP, errno.ENAMETOOLONG}
 
 
 def accepts_gzip(header):
@@ -166,6 +170,7 @@ def parse_request_line(line):
 
 
 def parse_header(line, headers):
+    # A folded line (one that begins with a blank) has no token before a colon either.
     name, colon, value = line.partition(":")
     if not colon or not name or not set(name) <= TOKEN_CHARACTERS:
         raise BadRequest(400, "Bad header line")
@@ -211,8 +216,6 @@ async def read_request(reader):
             raise BadRequest(431, None)
         if line == "":
             break
-        if line[0] in " \t":
-            raise BadRequest(400, "Bad header line")
         parse_header(line, headers)
     if "transfer-encoding" in headers:
         raise BadRequest(501, "Request bodies are not taken")
@@ -331,6 +334,8 @@ def connection_handler(folder):
 
 def raise_open_file_limit():
     """Every connection is a descriptor: as many as the system lets this process have."""
+    if resource is None:
+        return
     soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
     wanted = hard if hard != resource.RLIM_INFINITY else 65536
     if soft != resource.RLIM_INFINITY and soft < wanted:

@@ -5,8 +5,13 @@
 set -euo pipefail
 
 web=$(cd "$(dirname "$0")" && pwd)
+root=$(dirname "$web")
 port=${1:-8080}
-site="$(dirname "$web")/build-web/site"
+site="$root/build-web/site"
+
+# What the build and the server need, before any of it runs: installed as root (as web/test.sh
+# does), else the one line to run is printed and nothing is built.
+"$root/scripts/setup-debian.sh" emscripten esbuild dpkg-dev python3
 
 "$web/build.sh" "$site"
 echo "Open the address below (Ctrl+C stops the server); calventirasto.html also opens from disk."

@@ -15,9 +15,7 @@ def inline_script(text):
     return text.replace("</script", "<\\/script")
 
 
-def main():
-    site = sys.argv[1]
-
+def write(site):
     def read(name):
         with open(os.path.join(site, name), encoding="utf-8") as source:
             return source.read()
@@ -44,4 +42,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    write(sys.argv[1])

@@ -1,26 +1,34 @@
 // The service worker: after one visit the page runs offline. Each build names its own cache
-// (build.sh writes the version below from the files' contents); the files are served from it
-// first, and an older build's cache is dropped once this one is active. Installing asks the
-// server whether each file changed (no-cache): what the page itself just downloaded comes back
-// as a 304 from the browser's cache, so that a first visit downloads each file once.
+// (site.py writes the version below from the files' contents, and the lists of files); the
+// files are served from it first, and an older build's cache is dropped once this one is
+// active. Installing asks the server whether each file changed (no-cache): what the page itself
+// just downloaded comes back as a 304 from the browser's cache, so that a first visit downloads
+// each file once. Saving's files are no part of a first visit: they are kept when first used,
+// and a new build that finds them kept by an older one fetches its own with the rest.
 const cacheName = "calventirasto-@VERSION@";
-const pageFiles = [
-  "./",
-  "calventirasto.css",
-  "calventirasto.js",
-  "calventirasto.wasm",
-  "manifest.webmanifest",
-  "icon-32.png",
-  "icon-192.png",
-  "icon-512.png",
-];
+const pageFiles = ["@PAGE_FILES@"];
+const saverFiles = ["@SAVER_FILES@"];
+
+const fresh = (file) => new Request(file, { cache: "no-cache" });
+
+// The saver's files an older build of the page has kept: the visitor has saved before.
+async function saverFilesKept() {
+  const older = (await caches.keys()).filter((name) => name !== cacheName && name.startsWith("calventirasto-"));
+  const kept = new Set();
+  for (const name of older) {
+    const cache = await caches.open(name);
+    for (const file of saverFiles) if (await cache.match(file)) kept.add(file);
+  }
+  return [...kept];
+}
 
 self.addEventListener("install", (event) => {
   event.waitUntil(
-    caches
-      .open(cacheName)
-      .then((cache) => cache.addAll(pageFiles.map((file) => new Request(file, { cache: "no-cache" }))))
-      .then(() => self.skipWaiting()),
+    (async () => {
+      const cache = await caches.open(cacheName);
+      await cache.addAll([...pageFiles, ...(await saverFilesKept())].map(fresh));
+      await self.skipWaiting();
+    })(),
   );
 });
 
@@ -33,6 +41,18 @@ self.addEventListener("activate", (event) => {
   );
 });
 
+const saverPaths = new Set(saverFiles.map((file) => new URL(file, self.registration.scope).pathname));
+
+// A saver file fetched for the first time, kept for the next use, offline included.
+async function fetchAndKeep(request) {
+  const response = await fetch(request);
+  if (response.ok) {
+    const cache = await caches.open(cacheName);
+    await cache.put(request, response.clone());
+  }
+  return response;
+}
+
 self.addEventListener("fetch", (event) => {
   const request = event.request;
   const url = new URL(request.url);
@@ -40,5 +60,6 @@ self.addEventListener("fetch", (event) => {
   // The page itself, under any query: "./" stands for index.html.
   const isPage = request.mode === "navigate" && /\/(index\.html)?$/.test(url.pathname);
   const lookup = caches.match(isPage ? "./" : request, { cacheName, ignoreSearch: isPage });
-  event.respondWith(lookup.then((cached) => cached ?? fetch(request)));
+  const keeps = saverPaths.has(url.pathname);
+  event.respondWith(lookup.then((cached) => cached ?? (keeps ? fetchAndKeep(request) : fetch(request))));
 });

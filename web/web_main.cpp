@@ -16,6 +16,7 @@
 #include "keyscript/key_script.h"
 #include "keyscript/view_script.h"
 #include "program/main_loop.h"
+#include "session/session_replay.h"
 #include "viewer/viewer_state.h"
 
 // A named namespace, so that the build can list the host's functions among those that suspend.
@@ -23,20 +24,33 @@ namespace web {
 
 using display::Screen;
 
-// The page's half of the host lives in page.js; these hand it the data or wait for it.
-EM_JS(void, showFrame, (const std::uint32_t* rgb, int pixelCount), {
-    Module.showFrame(HEAPU32.subarray(rgb >> 2, (rgb >> 2) + pixelCount));
+// The page's half of the host lives in page.js; these hand it the data or wait for it. The
+// program's memory is reached only here: the page hands over and takes plain arrays.
+// What the page needs to know before the first frame: the palette the frames' colour indices
+// name (0xRRGGBB) and how many keys a session may hold.
+EM_JS(void, describeProgram, (const std::uint32_t* palette, int colours, int maxSessionKeys), {
+    Module.describeProgram(Array.from(HEAPU32.subarray(palette >> 2, (palette >> 2) + colours)), maxSessionKeys);
+});
+EM_JS(void, showFrame, (const std::uint8_t* indices, int width, int height), {
+    Module.showFrame(HEAPU8.subarray(indices, indices + width * height), width, height);
 });
 EM_JS(void, showText, (const char* utf8), { Module.showText(UTF8ToString(utf8)); });
 // Copies the page's next key text into `buffer` and gives its length; 0 when it has none.
-EM_JS(int, takePageKey, (char* buffer, int capacity), { return Module.takeKey(buffer, capacity); });
+EM_JS(int, takePageKey, (char* buffer, int capacity), {
+    const bytes = Module.takeKey();
+    if (bytes === undefined) return 0;
+    const length = Math.min(bytes.length, capacity);
+    HEAPU8.set(bytes.slice(0, length), buffer);
+    return length;
+});
 // With `yieldFirst` the program only lets the browser run its tasks before it goes on.
 EM_JS(void, suspendUntilKey, (bool yieldFirst), {
     return Asyncify.handleSleep((wakeUp) => Module.waitForKey(wakeUp, yieldFirst));
 });
-// What a key can change, for the page to tell a screen reader; the angles are whole degrees.
-EM_JS(void, tellListener, (int referenceMode, bool namesShown, int azimuthDeg, int elevationDeg), {
-    Module.tellListener({referenceMode, namesShown, azimuthDeg, elevationDeg});
+// What a key can change, for the page to tell a screen reader (the angles are whole degrees),
+// and the shortest key script back to the view, for the share link.
+EM_JS(void, tellListener, (int referenceMode, bool namesShown, int azimuthDeg, int elevationDeg, const char* viewScript), {
+    Module.tellListener({referenceMode, namesShown, azimuthDeg, elevationDeg}, UTF8ToString(viewScript));
 });
 EM_JS(void, suspendUntilRestart, (int status), {
     return Asyncify.handleSleep((wakeUp) => Module.programEnded(status, wakeUp));
@@ -49,10 +63,11 @@ EM_JS(void, reportLinkError, (const char* utf8), { Module.linkRefused(UTF8ToStri
 
 // The keys of `script` into `keys`, or none when the script cannot be read, telling the page
 // why. The only function that catches an exception (the build allows it by name, so the rest
-// pays nothing for them); C linkage keeps that name plain.
-extern "C" void parseLinkScript(std::vector<std::string>* keys, const char* script) {
+// pays nothing for them); C linkage keeps that name plain. The whole string is read, NUL bytes
+// included, so a link is refused or taken as the snapshot tool takes the same script.
+extern "C" void parseLinkScript(std::vector<std::string>* keys, const std::string* script) {
     try {
-        *keys = keyscript::parseKeyScript(script);
+        *keys = keyscript::parseKeyScript(*script);
     } catch (const keyscript::KeyScriptError& error) {
         reportLinkError(error.what());
     }
@@ -105,20 +120,18 @@ std::string textLayer(const Screen& screen) {
 
 class WebHost {
 public:
-    WebHost() : rgb_(static_cast<std::size_t>(Screen::width) * Screen::height) {}
+    WebHost() = default;
     WebHost(const WebHost&) = delete;
     WebHost& operator=(const WebHost&) = delete;
 
     // Queues the keys of `script` as if typed before the first key wait, ahead of the page's.
-    void queueScript(const std::string& script) { parseLinkScript(&linkKeys_, script.c_str()); }
+    void queueScript(const std::string& script) { parseLinkScript(&linkKeys_, &script); }
 
     int run() {
         const int status = program::runViewer(viewer_);
         presentIfChanged();
         return status;
     }
-
-    std::string viewScript() const { return keyscript::viewScript(viewer_.state); }
 
 private:
     // A key wait found the queue empty: give it the link's next key, letting the browser run
@@ -139,7 +152,7 @@ private:
         presentIfChanged();
         const viewer::ViewerState& state = viewer_.state;
         tellListener(static_cast<int>(state.referenceMode), state.namesFlag > 0, static_cast<int>(state.azimuthDeg),
-                     static_cast<int>(state.elevationDeg));
+                     static_cast<int>(state.elevationDeg), keyscript::viewScript(state).c_str());
         suspendUntilKey(false);
         char bytes[8];
         for (int length; (length = takePageKey(bytes, sizeof bytes)) > 0;)
@@ -149,8 +162,7 @@ private:
     // The change count says whether anything was drawn since the last frame shown.
     void presentIfChanged() {
         if (shownChangeCount_ == screen_.changeCount()) return;
-        display::toRgb(screen_, rgb_.data());
-        showFrame(rgb_.data(), static_cast<int>(rgb_.size()));
+        showFrame(screen_.pixels().data(), Screen::width, Screen::height);
         shownChangeCount_ = screen_.changeCount();
         std::string text = textLayer(screen_);
         if (text != shownText_) showText(text.c_str());
@@ -163,7 +175,6 @@ private:
     Screen screen_;
     display::Keyboard keyboard_{[this] { idle(); }};
     viewer::Viewer viewer_{{}, screen_, keyboard_};
-    std::vector<std::uint32_t> rgb_;
     std::uint64_t shownChangeCount_ = ~std::uint64_t{0};  // no frame shown yet
     std::string shownText_;
     std::vector<std::string> linkKeys_;
@@ -171,33 +182,18 @@ private:
     double sliceStartMs_ = emscripten_get_now();
 };
 
-// The page asks for the share link between the program's turns, from no C++ caller that could
-// hand it the host, so the running host is reachable only through this pointer.
-WebHost* runningHost = nullptr;
-
 }  // namespace web
-
-using web::runningHost;
-using web::WebHost;
-
-// The shortest key script back to the view on the screen; "" when no program runs.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* currentViewScript() {
-    static std::string script;
-    script = runningHost != nullptr ? runningHost->viewScript() : "";
-    return script.c_str();
-}
 
 // The program runs until Q, then waits for the page's "Ricomincia" to start again in place.
 // Only the first run replays the link's keys.
 int main() {
+    web::describeProgram(display::palette.data(), static_cast<int>(display::palette.size()),
+                         static_cast<int>(session::maxSessionKeys));
     std::string script = web::linkedKeyScript();
     for (;;) {
-        WebHost host;
+        web::WebHost host;
         if (!script.empty()) host.queueScript(script);
         script.clear();
-        runningHost = &host;
-        const int status = host.run();
-        runningHost = nullptr;
-        web::suspendUntilRestart(status);
+        web::suspendUntilRestart(host.run());
     }
 }

@@ -11,7 +11,7 @@
 
 #include "cli/options_reader.h"
 #include "keyscript/key_script.h"
-#include "messages/printable.h"
+#include "messages/path_text.h"
 #include "messages/system_reason.h"
 
 namespace cli {
@@ -26,11 +26,12 @@ std::error_code standardInputFault() {
     return {};
 }
 
-session::KeyTape readStream(std::istream& in, const std::string& source, const std::string& inSource) {
+// `source` names the stream in a sentence, `place` before a line number ("k.txt:3: ...").
+session::KeyTape readStream(std::istream& in, const std::string& source, const std::string& place) {
     try {
         return session::readKeys(in);
     } catch (const keyscript::KeyScriptError& error) {
-        throw KeysError(inSource + ": " + error.what());
+        throw KeysError(place + ":" + std::to_string(error.line()) + ": " + std::string(error.reason()));
     } catch (const session::ScriptTooLong& error) {
         throw KeysError(source + " " + error.what());
     } catch (const std::system_error& error) {
@@ -46,7 +47,7 @@ session::KeyTape readKeySource(const std::optional<std::string>& script, const s
         try {
             return session::keysOfScript(*script);
         } catch (const keyscript::KeyScriptError& error) {
-            throw KeysError(std::string("nei tasti di --keys: ") + error.what());
+            throw KeysError(std::string("nei tasti di --keys, ") + error.what());
         }
     }
     if (!file) return {};
@@ -57,20 +58,22 @@ session::KeyTape readKeySource(const std::optional<std::string>& script, const s
             if (const std::error_code fault = standardInputFault())
                 throw KeysError("impossibile leggere " + source + ": " +
                                 (fault == std::errc::bad_file_descriptor ? "è chiuso" : messages::reasonText(fault)));
-        return readStream(standardInput, source, "nei tasti dello standard input");
+        return readStream(standardInput, source, "standard input");
     }
-    const std::string shownFile = "'" + messages::printable(*file) + "'";
+    const std::filesystem::path path = messages::pathFromUtf8(*file);
+    const std::string shownName = messages::printablePath(path);
+    const std::string shownFile = "'" + shownName + "'";
     const std::string source = "il file di tasti " + shownFile;
     std::error_code ignored;
-    if (std::filesystem::is_directory(*file, ignored))
+    if (std::filesystem::is_directory(path, ignored))
         throw KeysError("impossibile leggere " + source + ": " +
                         messages::reasonText(std::make_error_code(std::errc::is_a_directory)));
     errno = 0;
-    std::ifstream stream(*file, std::ios::binary);
+    std::ifstream stream(path, std::ios::binary);
     if (!stream)
         throw KeysError("impossibile leggere " + source + ": " +
                         messages::reasonText(std::error_code(errno ? errno : EIO, std::generic_category())));
-    return readStream(stream, source, "nei tasti del file di tasti " + shownFile);
+    return readStream(stream, source, shownName);
 }
 
 }  // namespace cli

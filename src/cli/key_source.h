@@ -11,7 +11,8 @@
 
 namespace cli {
 
-// Keys that cannot be used: the message, in one line, names the word or the file.
+// Keys that cannot be used: the message, in one line, names the file, or a bad word and its
+// line: "k.txt:3: nome di tasto sconosciuto <Upp>", "nei tasti di --keys, riga 3: ...".
 class KeysError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include "keyscript/key_names.h"
 #include "messages/printable.h"
 
 namespace cli {
 
 namespace {
+
+constexpr std::size_t helpWidth = 79;  // a line of help leaves the last column of a terminal free
 
 std::string shownAsWritten(std::string_view text) { return "'" + messages::printable(text) + "'"; }
 
@@ -92,7 +95,7 @@ void refuseTogether(const std::vector<GivenOption>& given, std::string_view firs
 }
 
 std::string optionsHelp(std::span<const OptionSpec> table) {
-    constexpr std::size_t helpColumn = 24, width = 80;
+    constexpr std::size_t helpColumn = 24, width = helpWidth;
     std::string text;
     for (const OptionSpec& option : table) {
         std::string line = option.name == "help" ? "  -h, --help" : "      --" + std::string(option.name);
@@ -109,6 +112,14 @@ std::string optionsHelp(std::span<const OptionSpec> table) {
         }
     }
     return text;
+}
+
+std::string keyScriptHelp() {
+    return wrapText("Uno script di tasti è fatto di parole separate da spazi o a capo, una per tasto: un carattere "
+                    "(R e r sono diversi; é, à e gli altri del code page 437 come li dà la tastiera), un nome fra < e >, "
+                    "maiuscole o minuscole (" +
+                        keyscript::namedKeyList() + "), o un byte da <0> a <255> come <133>.",
+                    helpWidth);
 }
 
 std::string wrapText(std::string_view text, std::size_t width, std::size_t indent, std::size_t firstColumn) {

@@ -43,8 +43,12 @@ bool wasGiven(const std::vector<GivenOption>& given, std::string_view name);
 void refuseTogether(const std::vector<GivenOption>& given, std::string_view first, std::string_view second);
 
 // The help's list of options, one layout for every tool: "  -h, --help" or "      --name VALUE",
-// its help from column 25.
+// its help from column 25, in lines under 80 columns.
 std::string optionsHelp(std::span<const OptionSpec> table);
+
+// What a key script is, in the words both tools' help use, its names from the one key table;
+// in lines under 80 columns.
+std::string keyScriptHelp();
 
 // `text`'s words in lines of at most `width` characters, '\n' after each, the first line
 // starting at column `firstColumn` and the others indented by `indent` blanks.

@@ -17,8 +17,6 @@
 #include <system_error>
 #include <utility>
 
-#include "messages/printable.h"
-#include "messages/system_reason.h"
 
 namespace imagefile {
 
@@ -297,22 +295,6 @@ std::optional<fs::path> writeNewFileAtomically(const fs::path& folder, const std
         if (file.placeAsNew(path)) return path;
     }
     return std::nullopt;
-}
-
-std::string writeFailureText(const fs::path& path, bool intoFolder) {
-    const auto quoted = [](const fs::path& named) { return "'" + messages::printable(named.string()) + "'"; };
-    const std::string failed = std::string("impossibile scrivere ") + (intoFolder ? "in " : "") + quoted(path) + ": ";
-    try {
-        throw;
-    } catch (const FolderNotSynced& error) {
-        return quoted(error.placed()) +
-               " è al suo posto, ma potrebbe non sopravvivere a un'interruzione di corrente: la cartella non si è "
-               "potuta sincronizzare (" + messages::reasonText(error.code()) + ")";
-    } catch (const RefusedName& error) {
-        return failed + error.what();
-    } catch (const std::system_error& error) {
-        return failed + messages::reasonText(error.code());
-    }
 }
 
 void checkWritableFolder(const fs::path& folder) {

@@ -113,7 +113,9 @@ public:
     HeldEndingSignals& operator=(const HeldEndingSignals&) = delete;
 
 private:
+#ifndef _WIN32
     sigset_t previous_;
+#endif
 };
 
 }  // namespace imagefile

@@ -5,19 +5,21 @@
 #include <array>
 #include <csetjmp>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 #include <vector>
 
 #include "display/palette.h"
 #include "imagefile/atomic_file.h"
-#include "messages/printable.h"
+#include "messages/path_text.h"
 #include "messages/system_reason.h"
 
 namespace imagefile {
 
 namespace {
 
-std::string inQuotes(const std::filesystem::path& path) { return "'" + messages::printable(path.string()) + "'"; }
+std::string inQuotes(const std::filesystem::path& path) { return "'" + messages::printablePath(path) + "'"; }
 
 // The palette's colours in the order a file's table lists them, among those an image shows:
 // the ones the program draws most first (the view's black, white, yellow and light blue), so
@@ -129,13 +131,17 @@ std::optional<std::filesystem::path> writeNewPng(const std::filesystem::path& fo
 RgbImage readPng(const std::filesystem::path& path) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str()))
-        throw PngError("impossibile leggere '" + messages::printable(path.string()) + "': " + png.message);
+    // Read whole first: a path on Windows is not a C string, and these files are small.
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw PngError("impossibile leggere " + inQuotes(path) + ": file illeggibile");
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size()))
+        throw PngError("impossibile leggere " + inQuotes(path) + ": " + png.message);
     png.format = PNG_FORMAT_RGB;
     std::vector<png_byte> rgb(PNG_IMAGE_SIZE(png));
     if (!png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr)) {
         png_image_free(&png);
-        throw PngError("impossibile leggere '" + messages::printable(path.string()) + "': " + png.message);
+        throw PngError("impossibile leggere " + inQuotes(path) + ": " + png.message);
     }
     RgbImage image{static_cast<int>(png.width), static_cast<int>(png.height), {}};
     image.pixels.reserve(rgb.size() / 3);

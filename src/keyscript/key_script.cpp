@@ -1,5 +1,6 @@
 #include "keyscript/key_script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <optional>
@@ -26,20 +27,30 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-// A bad word as a message shows it: at most shownWordBytes of it, cut before a UTF-8
-// continuation byte, and "..." when cut.
-std::string shown(std::string_view word) {
-    if (word.size() <= shownWordBytes) return messages::printable(word);
-    std::size_t cut = shownWordBytes;
-    while (cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) --cut;
-    return messages::printable(word.substr(0, cut)) + "...";
+// The bytes a UTF-8 sequence starting with `lead` holds (1 for a byte that starts none).
+std::size_t sequenceLength(char lead) {
+    const auto byte = static_cast<unsigned char>(lead);
+    return byte >= 0xF0 && byte < 0xF8 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
 }
 
-std::string rawByte(std::string_view digits) {
+// A bad word as a message shows it: at most shownWordBytes of it, and "…" where it is cut,
+// there or because the rest is unread. A cut never splits a character: the split half would
+// read as escaped bytes in the middle of the user's own word.
+std::string shown(std::string_view word, bool unreadRest = false) {
+    if (word.size() <= shownWordBytes && !unreadRest) return messages::printable(word);
+    const std::size_t limit = std::min(word.size(), shownWordBytes);
+    std::size_t cut = 0;
+    while (cut < limit && cut + sequenceLength(word[cut]) <= limit) cut += sequenceLength(word[cut]);
+    return messages::printable(word.substr(0, cut)) + "…";
+}
+
+// Words are refused straight with their line: the page's build catches exceptions in one
+// function only, its link reader, so none may be caught and thrown again on the way.
+std::string rawByte(std::string_view digits, std::size_t line) {
     int value = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (error != std::errc{} || end != digits.data() + digits.size() || value > 255)
-        throw KeyScriptError("il codice <" + shown(digits) + "> non è un byte: scrivere da 0 a 255");
+        throw KeyScriptError(line, "il codice <" + shown(digits) + "> non è un byte: scrivere da 0 a 255");
     return std::string(1, static_cast<char>(value));
 }
 
@@ -53,32 +64,49 @@ std::optional<std::string> typedCharacter(std::string_view word) {
     return std::string(1, static_cast<char>(*code));
 }
 
-std::string keyText(std::string_view word) {
+std::string notAKey(std::string_view word, bool unreadRest) {
+    return "'" + shown(word, unreadRest) +
+           "' non è un tasto: scrivere un carattere, un nome come <Enter> o un byte come <133>";
+}
+
+std::string keyText(std::string_view word, std::size_t line) {
     if (word.size() == 1) return std::string(word);
     if (const std::optional<std::string> typed = typedCharacter(word)) return *typed;
     if (word.size() < 3 || word.size() > longestWord || word.front() != '<' || word.back() != '>')
-        throw KeyScriptError("'" + shown(word) +
-                             "' non è un tasto: scrivere un carattere, un nome come <Enter> o un byte come <133>");
+        throw KeyScriptError(line, notAKey(word, false));
     const std::string_view name = word.substr(1, word.size() - 2);
-    if (isDigit(name.front())) return rawByte(name);
+    if (isDigit(name.front())) return rawByte(name, line);
     for (const NamedKey& key : namedKeys)
         if (equalsIgnoringCase(name, key.name)) return std::string(key.text);
-    throw KeyScriptError("nome di tasto sconosciuto <" + shown(name) + ">");
+    throw KeyScriptError(line, "nome di tasto sconosciuto <" + shown(name) + ">");
 }
 
 }  // namespace
 
-std::vector<std::string> parseKeyScript(std::string_view script) {
+KeyScriptError::KeyScriptError(std::size_t line, const std::string& reason)
+    : std::runtime_error("riga " + std::to_string(static_cast<int>(line)) + ": " + reason), line_(line) {}
+
+std::string_view KeyScriptError::reason() const {
+    const std::string_view message = what();
+    return message.substr(message.find(": ") + 2);
+}
+
+std::vector<std::string> parseKeyScript(std::string_view script, std::size_t firstLine, bool endsInsideWord) {
     std::vector<std::string> keys;
+    std::size_t line = firstLine;
     std::size_t at = 0;
     while (at < script.size()) {
         if (isBlank(script[at])) {
+            line += script[at] == '\n';
             ++at;
             continue;
         }
         std::size_t end = at;
         while (end < script.size() && !isBlank(script[end])) ++end;
-        keys.push_back(keyText(script.substr(at, end - at)));
+        const std::string_view word = script.substr(at, end - at);
+        // A word whose end is unread is already longer than any key's: only its start is known.
+        if (end == script.size() && endsInsideWord) throw KeyScriptError(line, notAKey(word, true));
+        keys.push_back(keyText(word, line));
         at = end;
     }
     return keys;

@@ -17,18 +17,28 @@
 
 namespace keyscript {
 
+// A word that is no key: the line of the script it is on (from 1) and what is wrong with it,
+// the word quoted; what() is both, "riga 3: nome di tasto sconosciuto <Upp>".
 class KeyScriptError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    KeyScriptError(std::size_t line, const std::string& reason);
+    std::size_t line() const { return line_; }
+    std::string_view reason() const;  // what() after "riga N: "
+
+private:
+    std::size_t line_;
 };
 
 // No key's word is longer than this (<Backspace>, a byte with leading zeros); a longer word is
-// refused, and a message shows at most `shownWordBytes` of it.
+// refused, and a message shows at most `shownWordBytes` of it, with "…" where it is cut.
 inline constexpr std::size_t longestWord = 16;
 inline constexpr std::size_t shownWordBytes = 40;
 
-// The key texts of `script`, in order, as the Keyboard queue takes them.
-std::vector<std::string> parseKeyScript(std::string_view script);
+// The key texts of `script`, in order, as the Keyboard queue takes them. A script read a piece
+// at a time passes the line its piece starts on, and whether the piece stops inside a word
+// whose end is still unread (that word is then refused as too long, shown cut).
+std::vector<std::string> parseKeyScript(std::string_view script, std::size_t firstLine = 1,
+                                        bool endsInsideWord = false);
 
 // A file-name-safe label for a key text: the key's name (Up, Enter, F1), the character itself
 // for a letter or digit, else the byte values in decimal joined by '-' (133, 0-84).

@@ -3,9 +3,21 @@
 #include <cerrno>
 #include <cstring>
 
+#ifdef _WIN32
+#include "messages/windows_error.h"
+#endif
+
 namespace messages {
 
 std::string reasonText(std::error_code error) {
+#ifdef _WIN32
+    if (error.category() == std::system_category()) {
+        if (isWindowsQuotaError(error.value())) return "quota del disco superata";
+        const int code = errnoOfWindowsError(error.value());
+        if (code == 0) return "errore di sistema " + std::to_string(error.value());
+        error = std::error_code(code, std::generic_category());
+    }
+#endif
     if (error.category() == std::generic_category() || error.category() == std::system_category()) {
         switch (error.value()) {
             case EACCES:
@@ -16,7 +28,9 @@ std::string reasonText(std::error_code error) {
             case EEXIST: return "esiste già";
             case EROFS: return "file system in sola lettura";
             case ENOSPC: return "spazio esaurito sul dispositivo";
+#ifdef EDQUOT
             case EDQUOT: return "quota del disco superata";
+#endif
             case EFBIG: return "file troppo grande";
             case ENAMETOOLONG: return "nome troppo lungo";
             case ELOOP: return "troppi collegamenti simbolici";

@@ -1,5 +1,6 @@
 #include "session/key_tape.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <stdexcept>
@@ -16,8 +17,14 @@ namespace {
 constexpr std::string_view wordSeparators = " \t\r\n";
 constexpr std::size_t readBlock = 64 * 1024;
 
-void appendScript(KeyTape& tape, std::string_view script) {
-    for (const std::string& key : keyscript::parseKeyScript(script)) tape.append(key);
+void appendScript(KeyTape& tape, std::string_view script, std::size_t firstLine = 1, bool endsInsideWord = false) {
+    for (const std::string& key : keyscript::parseKeyScript(script, firstLine, endsInsideWord)) tape.append(key);
+}
+
+// Whether the unread byte `next` (or the stream's end) would carry on the word before it.
+bool carriesOnWord(int next) {
+    return next != std::char_traits<char>::eof() &&
+           wordSeparators.find(static_cast<char>(next)) == std::string_view::npos;
 }
 
 }  // namespace
@@ -53,6 +60,7 @@ KeyTape readKeys(std::istream& in) {
     std::string pending;  // the text after the last separator read so far
     std::array<char, readBlock> block;
     std::size_t total = 0;
+    std::size_t line = 1;  // the line `pending` starts on, for a message naming a bad word's
     while (in) {
         errno = 0;
         in.read(block.data(), block.size());
@@ -62,13 +70,17 @@ KeyTape readKeys(std::istream& in) {
         pending.append(block.data(), static_cast<std::size_t>(in.gcount()));
         const std::size_t cut = pending.find_last_of(wordSeparators);
         if (cut != std::string::npos) {
-            appendScript(tape, std::string_view(pending).substr(0, cut + 1));
+            const std::string_view whole = std::string_view(pending).substr(0, cut + 1);
+            appendScript(tape, whole, line);
+            line += static_cast<std::size_t>(std::count(whole.begin(), whole.end(), '\n'));
             pending.erase(0, cut + 1);
         }
         // A word already longer than any key's is refused now, not read to its end.
-        if (pending.size() > keyscript::longestWord) appendScript(tape, pending);
+        if (pending.size() > keyscript::longestWord) {
+            appendScript(tape, pending, line, carriesOnWord(in.peek()));
+        }
     }
-    appendScript(tape, pending);
+    appendScript(tape, pending, line);
     return tape;
 }
 

@@ -1,5 +1,6 @@
 #include "session/session_gif.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "display/picture_scaler.h"
@@ -24,17 +25,20 @@ imagefile::GifColours sessionColours(const std::vector<std::string>& keys, int w
 }
 
 std::size_t writeSessionGif(const std::vector<std::string>& keys, int width, int height,
-                            const imagefile::GifSink& sink, const std::atomic<bool>* stop) {
+                            const imagefile::GifSink& sink, const std::atomic<bool>* stop,
+                            const SessionGifProgress& progress) {
     const imagefile::GifColours colours = sessionColours(keys, width, height);
     if (stop != nullptr && *stop) throw SessionGifStopped{};
     std::optional<imagefile::GifWriter> gif;
     std::size_t screens = 0;
+    const std::size_t total = std::min(keys.size() + 1, maxSessionScreens);
     replayScreens(keys, maxSessionScreens, [&](const display::Screen& screen) {
         if (stop != nullptr && *stop) throw SessionGifStopped{};
         const display::IndexedImage image = display::windowImage(screen.pixels(), width, height);
         if (!gif) gif.emplace(image.width, image.height, sink, colours);
         gif->addFrame(image.pixels, imagefile::defaultGifDelay);
         ++screens;
+        if (progress) progress(screens, total);
     });
     // replayScreens hands over one screen at least, the first.
     gif->close();

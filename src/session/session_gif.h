@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,10 +22,14 @@ struct SessionGifStopped {};
 // for the bars): what the GIF's colour table needs. A replay of its own.
 imagefile::GifColours sessionColours(const std::vector<std::string>& keys, int width, int height);
 
+// Told after each screen is encoded: how many are done, of how many in all.
+using SessionGifProgress = std::function<void(std::size_t done, std::size_t total)>;
+
 // Writes the GIF of `keys` at display::windowImage(screen, width, height) to `sink`, its colour
 // table of the colours the screens show (a first replay finds them), and returns the number
 // of screens. Throws imagefile::GifError, what the sink throws, or SessionGifStopped.
 std::size_t writeSessionGif(const std::vector<std::string>& keys, int width, int height,
-                            const imagefile::GifSink& sink, const std::atomic<bool>* stop = nullptr);
+                            const imagefile::GifSink& sink, const std::atomic<bool>* stop = nullptr,
+                            const SessionGifProgress& progress = {});
 
 }  // namespace session

@@ -481,14 +481,14 @@ def check_wake_ups(session, figures):
 
 
 def check_fullscreen_keys(session):
-    """F11 and Alt+Enter go fullscreen and back; the program sees neither."""
+    """F11 and either Alt with either Enter go fullscreen and back; the program sees none of them."""
     script = "V <Up>"
     process, window, _ = session.start_viewer()
     session.type_keys(window, script)
     wait_for(lambda: session.capture(window) == session.snapshot(script), 5, "the editor")
     windowed = session.geometry(window)
     whole = session.snapshot(script, "--window", "%dx%d" % SCREEN_SIZE)
-    for key in ("F11", "alt+Return"):
+    for key in ("F11", "alt+Return", "alt+KP_Enter", "Alt_R+Return", "Alt_R+KP_Enter"):
         session.type_keys(window, key, focused=True)
         wait_for(lambda: session.is_fullscreen(window) and session.geometry(window) == SCREEN_SIZE, 5,
                  "fullscreen after " + key)
@@ -499,6 +499,18 @@ def check_fullscreen_keys(session):
     # Enter would have left the editor: its screen must still be there, and take keys.
     session.type_keys(window, "<Up>", focused=True)
     wait_for(lambda: session.capture(window) == session.snapshot(script + " <Up>"), 5, "the editor unchanged")
+    session.close_window(window)
+    wait_exit(process, 5)
+
+
+def check_keypad_keys(session):
+    """The keypad's arrows and Enter, num lock off, are the main ones: the editor turns and is left
+    by them, and the menu takes the key after."""
+    typed = "V KP_Up KP_Up KP_Left KP_Right KP_Right KP_Down KP_Enter R"
+    expected = session.snapshot("V <Up> <Up> <Left> <Right> <Right> <Down> <Enter> R")
+    process, window, _ = session.start_viewer()
+    session.type_keys(window, typed)
+    wait_for(lambda: session.capture(window) == expected, 5, "the screen after the keypad's keys")
     session.close_window(window)
     wait_exit(process, 5)
 
@@ -1142,6 +1154,7 @@ def main():
             ("a lost X server: one line and a failure status within 3 s", lambda: check_lost_x_server(session)),
             ("no display: one line and status 1", lambda: check_no_display(session)),
             ("letters by position on non-Latin layouts, as typed on Latin ones", lambda: check_layouts(session)),
+            ("the keypad's arrows and Enter act as the main ones", lambda: check_keypad_keys(session)),
             ("two layouts switched with Alt+Shift: R, N and Q by position on the second",
              lambda: check_switched_layouts(session)),
             ("no window manager: --fullscreen and F11 cover the screen", lambda: check_kiosk_fullscreen(session)),
@@ -1156,7 +1169,7 @@ def main():
         managed = Session(viewer, snapshot_tool, work, window_manager=True)
         try:
             more = run_checks([
-                ("openbox: F11 and Alt+Enter toggle fullscreen, unseen by the program",
+                ("openbox: F11 and Alt+Enter, either Alt with either Enter, toggle fullscreen, unseen by the program",
                  lambda: check_fullscreen_keys(managed)),
                 ("openbox: never smaller than 640x480", lambda: check_minimum_size(managed)),
                 ("openbox: maximized after F11 F11, quick pairs of F11 undone, bypass only fullscreen",

@@ -8,13 +8,18 @@ Run by hand, not in CI (a full pass takes some minutes):
     tests/mutate/plant_faults.py --hosts         # the hosts' faults only (app/, snapshot/, ...)
     tests/mutate/plant_faults.py --only palette  # the faults whose file or note contains a word
     tests/mutate/plant_faults.py --window        # the window's faults also through tests/e2e under Xvfb
+    tests/mutate/plant_faults.py --web           # the page's server and host, through their suites
     tests/mutate/plant_faults.py --list          # the list, without running it
     tests/mutate/plant_faults.py --check         # each fault still fits the code, without building
 
 It mirrors the working tree into build-mutate/tree (the tree itself is never touched), builds
 everything there once, then for each fault: writes the faulty file, rebuilds incrementally (-j8
 at most: the machine is shared), runs ctest (and, with --window, for a fault in app/ the real
-window's suite), records caught or survived and puts the file back. Faults marked equivalent change nothing a user or a caller can observe; they are
+window's suite), records caught or survived and puts the file back. With --web the faults are
+in web/serve.py and the page's C++ host (web/web_main.cpp): the page is built there once with
+web/build.sh, and each fault is run through serve.py's own test (tests/serve_test.py, which
+ctest runs) and the page's suite (web/tests/*.test.js in headless Chromium, as web/test.sh runs
+it, one file at a time, the server's first), the page rebuilt first for a fault in its C++. Faults marked equivalent change nothing a user or a caller can observe; they are
 listed with the reason, and one that is caught anyway is reported. The results go to standard
 output and to build-mutate/results.txt; the status is 1 when a fault that changes behaviour
 survives.
@@ -458,8 +463,8 @@ HOST_FAULTS: list[Fault] = [
       "the window's close request ignored"),
     F("app/window.cpp", "if (isWindowDestroyed(event, window_.get())) throw WindowClosed{};", "",
       "a window destroyed from outside is not noticed"),
-    F("app/save_keys.cpp", "std::cout << messages::printable(path) << std::endl;",
-      "std::cerr << messages::printable(path) << std::endl;", "F12's path on standard error"),
+    F("app/save_keys.cpp", "std::cout << messages::printablePath(saved) << std::endl;",
+      "std::cerr << messages::printablePath(saved) << std::endl;", "F12's path on standard error"),
     F("app/window_size.cpp", "std::min(fitting.h, fullPicture.h)", "std::min(fitting.h, 400)",
       "the window may shrink below 480 rows"),
     F("app/window.cpp", "if (SDL_GetDisplayUsableBounds(displayIndex, &usable) != 0) usable = {0, 0, 1280, 960};",
@@ -523,20 +528,21 @@ HOST_FAULTS: list[Fault] = [
       "every attempt at a name takes the first"),
     F("app/picture_files.cpp", "throw PictureFileError(failure.what());", "return *folder;", "a failed screenshot reported as saved"),
     F("app/picture_file_name.cpp", "if (attempt > 1)", "if (attempt > 0)", "the first name numbered"),
-    F("app/picture_files.cpp", "return messages::printable(path.string());", "return path.string();",
+    F("app/picture_files.cpp", "return messages::printablePath(path);", "return messages::utf8Text(path);",
       "a pictures folder's control bytes reach the terminal"),
-    F("src/cli/key_source.cpp", "\"'\" + messages::printable(*file) + \"'\"", "\"'\" + *file + \"'\"",
+    F("src/cli/key_source.cpp", "const std::string shownName = messages::printablePath(path);",
+      "const std::string shownName = *file;",
       "a keys file's name shown raw"),
     F("src/cli/options_reader.cpp", "return \"'\" + messages::printable(text) + \"'\";", "return \"'\" + std::string(text) + \"'\";",
       "a mistaken option shown raw"),
     F("snapshot/tool_options.cpp", "return \"'\" + messages::printable(text) + \"'\";", "return \"'\" + std::string(text) + \"'\";",
       "a mistaken value shown raw"),
-    F("snapshot/snapshot_tool.cpp", "return \"'\" + messages::printable(path.string()) + \"'\";",
-      "return \"'\" + path.string() + \"'\";", "an output folder's name shown raw"),
-    F("src/imagefile/png_file.cpp", "return \"'\" + messages::printable(path.string()) + \"'\"; }",
-      "return \"'\" + path.string() + \"'\"; }", "a picture's name shown raw"),
-    F("src/keyscript/key_script.cpp", "if (word.size() <= shownWordBytes) return messages::printable(word);",
-      "if (word.size() <= shownWordBytes) return std::string(word);", "a bad key word shown raw"),
+    F("snapshot/snapshot_tool.cpp", "return \"'\" + messages::printablePath(path) + \"'\";",
+      "return \"'\" + messages::utf8Text(path) + \"'\";", "an output folder's name shown raw"),
+    F("src/imagefile/png_file.cpp", "return \"'\" + messages::printablePath(path) + \"'\"; }",
+      "return \"'\" + messages::utf8Text(path) + \"'\"; }", "a picture's name shown raw"),
+    F("src/keyscript/key_script.cpp", "if (word.size() <= shownWordBytes && !unreadRest) return messages::printable(word);",
+      "if (word.size() <= shownWordBytes && !unreadRest) return std::string(word);", "a bad key word shown raw"),
     # --- the snapshot tool's command line and output ---
     F("snapshot/tool_options.cpp", "end != text.data() + text.size() || value < 1 ||", "value < 1 ||",
       "a number followed by text accepted"),
@@ -559,7 +565,13 @@ HOST_FAULTS: list[Fault] = [
     F("snapshot/snapshot_tool.cpp", "if (outcome.unusedKeys == 1) err", "if (outcome.unusedKeys == 2) err",
       "one unused key not told"),
     F("snapshot/snapshot_tool.cpp", "return exit_status::scriptRanOut;", "return exit_status::programEnded;",
-      "a script that ran out ends with 0"),
+      "a script that ran out ends with 0 under --require-end"),
+    F("snapshot/snapshot_tool.cpp", "            if (!requireEnd) return exit_status::programEnded;\n", "",
+      "a picture taken at a key wait ends with 3"),
+    F("snapshot/tool_options.cpp", "    tool.requireEnd = cli::wasGiven(given, \"require-end\");\n", "",
+      "--require-end ignored"),
+    F("app/command_line.cpp", "        \"  F9           salva come GIF animata gli schermi della sessione fin qui\\n\"\n", "",
+      "the help without F9"),
     F("snapshot/snapshot_tool.cpp", "return exit_status::illegalCall;", "return exit_status::usageOrOutputError;",
       "an illegal call ends with 2", equivalent="no key script makes the program call the display services wrongly"),
     F("snapshot/snapshot_tool.cpp", "using imagefile::checkWritableFolder;", "void checkWritableFolder(const std::filesystem::path&) {}",
@@ -607,8 +619,21 @@ HOST_FAULTS: list[Fault] = [
     # --- key labels and shown words ---
     F("src/keyscript/key_script.cpp", "if (!label.empty()) label += '-';", "", "a two-byte label without its dash"),
     F("src/keyscript/key_script.cpp", "return label.empty() ? \"none\" : label;", "return label;", "an empty key's label"),
-    F("src/keyscript/key_script.cpp", "while (cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) --cut;",
-      "", "a long word cut inside a character"),
+    F("src/keyscript/key_script.cpp", "cut + sequenceLength(word[cut]) <= limit)", "cut < limit)",
+      "a cut word shown with half a character"),
+    F("src/keyscript/key_script.cpp", "return byte >= 0xF0 && byte < 0xF8 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;",
+      "return byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;", "a cut word shown with part of a four-byte character"),
+    F("src/keyscript/key_script.cpp", "            line += script[at] == '\\n';\n", "", "a bad word's line not counted"),
+    F("src/keyscript/key_script.cpp", "if (end == script.size() && endsInsideWord) throw", "if (false) throw",
+      "a word cut by a read block shown as whole"),
+    F("src/session/key_tape.cpp", "            line += static_cast<std::size_t>(std::count(whole.begin(), whole.end(), '\\n'));\n",
+      "", "a bad word's line counted from its read block"),
+    F("src/session/key_tape.cpp", "appendScript(tape, pending, line, carriesOnWord(in.peek()));",
+      "appendScript(tape, pending, line);", "a word cut by a read block not marked cut"),
+    F("src/cli/key_source.cpp", "throw KeysError(place + \":\" + std::to_string(error.line()) + \": \" + std::string(error.reason()));",
+      "throw KeysError(place + \": \" + std::string(error.reason()));", "a keys file's bad word without its line"),
+    F("src/cli/options_reader.cpp", "constexpr std::size_t helpWidth = 79;", "constexpr std::size_t helpWidth = 80;",
+      "help lines of 80 columns"),
     F("src/keyscript/key_script.cpp", "if (!c || c->length != word.size() || c->code < 0x80)",
       "if (!c || c->code < 0x80)", "a character followed by more taken as one key"),
     # --- messages ---
@@ -653,6 +678,121 @@ HOST_FAULTS: list[Fault] = [
     # --- UTF-8 as the hosts read it ---
     F("src/display/utf8.cpp", "if ((byte(i) & 0xC0) != 0x80) return std::nullopt;", "",
       "a sequence with a byte that does not continue it"),
+    F("src/display/utf8.cpp", "if ((byte(i) & 0xC0) != 0x80) return std::nullopt;", "if (byte(i) < 0x80) return std::nullopt;",
+      "a lead byte taken as a continuation"),
+    # --- filesystems without unnamed files, signals during a write ---
+    F("src/imagefile/atomic_file.cpp", "if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) throw",
+      "if (errno != EISDIR && errno != EINVAL) throw", "a filesystem without unnamed files (EOPNOTSUPP) refused"),
+    F("src/imagefile/atomic_file.cpp", "errno != EISDIR && errno != EINVAL) throw", "errno != EISDIR) throw",
+      "a filesystem refusing unnamed files with EINVAL refused"),
+    F("src/imagefile/atomic_file.cpp", "for (const int signal : {SIGHUP, SIGINT, SIGTERM}) sigaddset",
+      "for (const int signal : {SIGINT, SIGTERM}) sigaddset", "a hang-up during a write not held"),
+    F("src/imagefile/atomic_file.cpp", "pthread_sigmask(SIG_SETMASK, &previous_, nullptr);",
+      "pthread_sigmask(SIG_UNBLOCK, &previous_, nullptr);", "signals held during a write never let go"),
+    # --- --delay, labels, the window's keys under X, F9's scale ---
+    F("snapshot/tool_options.cpp", "return (value + 5) / 10;", "return value / 10;", "--delay truncated to hundredths"),
+    F("snapshot/tool_options.cpp", "return (value + 5) / 10;", "return (value + 4) / 10;", "--delay's halves rounded down"),
+    F("src/keyscript/key_script.cpp", "(c >= 'A' && c <= 'Z')", "(c >= 'A' && c <= 'Y')", "Z labelled by its code"),
+    F("app/window_x11.cpp", "const bool enter = key == XK_Return || key == XK_KP_Enter;", "const bool enter = key == XK_Return;",
+      "Alt with the keypad's Enter not the chord under X"),
+    F("app/window_x11.cpp", "(x.xkey.state & Mod1Mask) == 0", "(x.xkey.state & ControlMask) == 0",
+      "Ctrl, not Alt, with Enter under X"),
+    F("app/save_keys.cpp", "        saveSessionGif(wholeScale(pictureHeight));", "        saveSessionGif(1);",
+      "F9's GIF at scale 1 in a window of 960 rows or more"),
+]
+
+# The page's server and the C++ host the page runs.
+WEB_FAULTS: list[Fault] = [
+    # --- serve.py: nothing from outside the folder ---
+    F("web/serve.py", "return path.startswith(folder + os.sep)", "return path.startswith(folder)",
+      "a sibling folder whose name begins with the site's is served"),
+    F("web/serve.py", "        if inside(folder, gz_file):\n", "        if True:\n", "a .gz outside the folder is sent"),
+    F("web/serve.py", "opened = open_regular(file) if inside(folder, file) and content_type",
+      "opened = open_regular(file) if content_type", "a path that climbs out is served"),
+    F("web/serve.py", "request.target.partition(\"?\")[0] if", "request.target if",
+      "the query is read as part of the path"),
+    F("web/serve.py", 'path = request.target.partition("?")[0] if request.target.startswith("/") else urlsplit(request.target).path',
+      "path = urlsplit(request.target).path", "//name read as a host", equivalent="a host read from the path only "
+      "shortens the path, which stays inside the folder"),
+    # --- names that are no page ---
+    F("web/serve.py", "errno.ENOENT, errno.ENOTDIR, errno.ELOOP, errno.ENAMETOOLONG}",
+      "errno.ENOENT, errno.ENOTDIR, errno.ENAMETOOLONG}", "a link that loops is a 500"),
+    F("web/serve.py", "errno.ENOENT, errno.ENOTDIR, errno.ELOOP, errno.ENAMETOOLONG}",
+      "errno.ENOENT, errno.ENOTDIR, errno.ELOOP}", "an over-long name is a 500"),
+    F("web/serve.py", "errno.ENOENT, errno.ENOTDIR, errno.ELOOP, errno.ENAMETOOLONG}",
+      "errno.ENOENT, errno.ELOOP, errno.ENAMETOOLONG}", "a file taken for a folder is a 500"),
+    F("web/serve.py", "    if not stat.S_ISREG(status.st_mode):\n        os.close(fd)", "    if stat.S_ISFIFO(status.st_mode):\n        os.close(fd)",
+      "a folder named like a page is a 500"),
+    F("web/serve.py", "    if \"\\0\" in name:\n", "    if False:\n", "a NUL in the path is a 500"),
+    F("web/serve.py", "    except PermissionError:\n        return error_answer(403)\n", "",
+      "an unreadable file is a 500", equivalent="the tests run as root here, who reads every file"),
+    # --- requests ---
+    F("web/serve.py", "if len(words) != 3 or not all(words):", "if len(words) < 3:", "four words taken"),
+    F("web/serve.py", "if len(words) != 3 or not all(words):", "if len(words) != 3:", "a double space taken"),
+    F("web/serve.py", "    if version not in VERSIONS:\n", "    if not version.startswith(\"HTTP/\"):\n",
+      "HTTP/9.9 taken"),
+    F("web/serve.py", "    if not set(method) <= TOKEN_CHARACTERS:\n", "    if not method:\n", "a method that is no token taken"),
+    F("web/serve.py", "    if not (target.startswith(\"/\") or", "    if not (True or", "a target without its slash taken"),
+    F("web/serve.py", "    if any(ord(c) < 0x21 or ord(c) > 0x7E for c in target):", "    if any(ord(c) < 0x20 for c in target):",
+      "a target with DEL taken"),
+    F("web/serve.py", "    if not colon or not name or not set(name) <= TOKEN_CHARACTERS:", "    if not colon:",
+      "a header with a bad name taken"),
+    F("web/serve.py", "    if \"transfer-encoding\" in headers:\n", "    if False:\n", "a chunked body read as requests"),
+    F("web/serve.py", "    if int(length):\n        await reader.readexactly(int(length))\n", "",
+      "a request's body read as the next request"),
+    F("web/serve.py", "if not length.isdigit() or int(length) > BODY_LIMIT:", "if not length.isdigit():",
+      "a huge body waited for"),
+    F("web/serve.py", "    if request.method not in METHODS:\n", "    if False:\n", "POST answered as GET"),
+    F("web/serve.py", "CLOSING_ERRORS = {400, 413, 414, 431, 500, 501}", "CLOSING_ERRORS = {413, 414, 431, 500, 501}",
+      "the connection goes on after a malformed request"),
+    F("web/serve.py", "        raise BadRequest(too_long, None)\n    if len(line) > room:", "        raise BadRequest(400, None)\n    if len(line) > room:",
+      "an over-long request line is a plain 400"),
+    F("web/serve.py", "        if room < 0:\n            raise BadRequest(431, None)\n", "",
+      "headers without end are read", equivalent="the line's own check stops them one line later"),
+    F("web/serve.py", "        return \"keep-alive\" in tokens if self.version == \"HTTP/1.0\" else \"close\" not in tokens",
+      "        return \"close\" not in tokens", "HTTP/1.0 kept alive"),
+    F("web/serve.py", "answer.close = answer.close or not request.keeps_alive()", "answer.close = answer.close",
+      "Connection: close ignored"),
+    F("web/serve.py", "if self.close:\n            lines.append(\"Connection: close\")", "if False:\n            lines.append(\"Connection: close\")",
+      "the last answer does not say it closes"),
+    # --- answers ---
+    F("web/serve.py", "str(len(body) if request.method == \"GET\" else body_status.st_size)", "str(len(body))",
+      "HEAD says an empty body"),
+    F("web/serve.py", "with_body = request.method != \"HEAD\"", "with_body = True", "HEAD sends the body"),
+    F("web/serve.py", "return \"*\" in tags or tag in tags", "return tag in tags", "If-None-Match: * not honoured"),
+    F("web/serve.py", "return modified_s <= since", "return modified_s < since", "a copy of the same second sent again"),
+    F("web/serve.py", "compressed[1].st_mtime < plain_status.st_mtime", "compressed[1].st_mtime < 0",
+      "a .gz older than its file sent"),
+    F("web/serve.py", "return weights.get(\"gzip\", weights.get(\"x-gzip\", weights.get(\"*\", 0.0))) > 0",
+      "return weights.get(\"gzip\", weights.get(\"x-gzip\", weights.get(\"*\", 0.0))) >= 0", "gzip;q=0 gets gzip"),
+    F("web/serve.py", "                headers.append((\"Vary\", \"Accept-Encoding\"))\n", "", "no Vary"),
+    F("web/serve.py", "            if not file.endswith(os.sep + \"calventirasto.html\"):\n", "            if True:\n",
+      "the single-file build sent with the strict policy"),
+    F("web/serve.py", "\".wasm\": \"application/wasm\",", "\".wasm\": \"application/octet-stream\",",
+      "WebAssembly sent without its type"),
+    # --- under load ---
+    F("web/serve.py", "                    async with asyncio.timeout(IDLE_TIMEOUT_S):\n                        request = await read_request(reader)",
+      "                    if True:\n                        request = await read_request(reader)", "an idle connection kept for ever"),
+    F("web/serve.py", "backlog=LISTEN_QUEUE,", "", "the listen queue of asyncio's default"),
+    F("web/serve.py", "    raise_open_file_limit()\n", "", "descriptors capped at the soft limit"),
+    # --- the page's C++ host ---
+    F("web/web_main.cpp", "if (!script.empty()) host.queueScript(script);\n        script.clear();",
+      "if (!script.empty()) host.queueScript(script);", "Ricomincia replays the link's keys"),
+    F("web/web_main.cpp", "state.namesFlag > 0, static_cast<int>(state.azimuthDeg)", "state.namesFlag != 0, static_cast<int>(state.azimuthDeg)",
+      "names always said to be shown"),
+    F("web/web_main.cpp", "static_cast<int>(state.azimuthDeg),\n                     static_cast<int>(state.elevationDeg), keyscript",
+      "static_cast<int>(state.elevationDeg),\n                     static_cast<int>(state.azimuthDeg), keyscript", "the angles said swapped"),
+    F("web/web_main.cpp", "text += static_cast<char>(0x80 | (c & 0x3F));\n    } else {", "text += static_cast<char>(0x80 | (c & 0x1F));\n    } else {",
+      "accented letters said wrong"),
+    F("web/web_main.cpp", "if (text != shownText_) showText(text.c_str());", "if (shownText_.empty()) showText(text.c_str());",
+      "the text said only once"),
+    F("web/web_main.cpp", "        reportLinkError(error.what());\n", "", "a bad link refused silently"),
+    F("web/web_main.cpp", "if (emscripten_get_now() - sliceStartMs_ > sliceMs) {", "if (false) {",
+      "a link's keys replayed in one task"),
+    F("web/web_main.cpp", "    if (shownChangeCount_ == screen_.changeCount()) return;\n", "",
+      "every wait draws the canvas", equivalent="the same pixels drawn again look the same"),
+    F("web/web_main.cpp", "(code >= 'a' && code <= 'z') ||\n               (code >= 0x80 && code <= 0xA5)",
+      "(code >= 'a' && code <= 'y') ||\n               (code >= 0x80 && code <= 0xA5)", "a row whose only letter is z not said"),
 ]
 
 FAULTS = CORE_FAULTS + HOST_FAULTS
@@ -665,7 +805,15 @@ def run(command: list[str], cwd: Path, timeout: int | None = None) -> subprocess
 
 def mirror(work: Path) -> Path:
     tree = work / "tree"
-    ignore = shutil.ignore_patterns(".git", "build*", "node_modules", "__pycache__")
+    anywhere = shutil.ignore_patterns(".git", "node_modules", "__pycache__")
+
+    # Build folders are left out at the top only: web/build.sh is a source.
+    def ignore(folder: str, names: list[str]) -> set[str]:
+        left_out = set(anywhere(folder, names))
+        if Path(folder) == ROOT:
+            left_out |= {name for name in names if name.startswith("build")}
+        return left_out
+
     if tree.exists():
         shutil.rmtree(tree)
     # Copied with new times, so that the scratch build never keeps objects of a fault that an
@@ -699,6 +847,39 @@ def tests_pass(tree: Path, build_dir: Path, jobs: int, window: bool) -> bool:
     return True
 
 
+def web_build(tree: Path, jobs: int) -> bool:
+    """The page in tree/build-web/site, and the snapshot tool its suite compares with."""
+    env = dict(os.environ, JOBS=str(jobs))
+    for command in ([str(tree / "web/build.sh")],
+                    ["cmake", "--build", str(tree / "build-web/host"), "--target", "calventirasto-snapshot", "-j", str(jobs)]):
+        try:
+            if subprocess.run(command, cwd=tree, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                              timeout=1800).returncode != 0:
+                return False
+        except subprocess.TimeoutExpired:
+            return False
+    return True
+
+
+def web_tests_pass(tree: Path) -> bool:
+    """serve.py's own test, then the page's test files one at a time, the server's first; stops
+    at the first that fails."""
+    env = dict(os.environ, CALVENTIRASTO_SITE=str(tree / "build-web/site"),
+               CALVENTIRASTO_SNAPSHOT=str(tree / "build-web/host/snapshot/calventirasto-snapshot"))
+    page_tests = sorted((tree / "web/tests").glob("*.test.js"), key=lambda p: (p.name != "serving.test.js", p.name))
+    commands = [["/usr/bin/python3", str(tree / "tests/serve_test.py")]]
+    commands += [["node", "--test", "--test-concurrency=1", str(test)] for test in page_tests]
+    for command in commands:
+        try:
+            result = subprocess.run(command, cwd=tree / "web/tests", env=env, stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.DEVNULL, timeout=900)
+        except subprocess.TimeoutExpired:
+            return False
+        if result.returncode != 0:
+            return False
+    return True
+
+
 def misfitting(faults: list[Fault]) -> list[str]:
     """What is wrong with each fault that no longer fits the code: a file that is gone, a text
     that occurs other than once, or a fault that changes nothing."""
@@ -726,6 +907,7 @@ def main() -> int:
                         " (given again: any of the texts)")
     parser.add_argument("--hosts", action="store_true", help="only the hosts' faults")
     parser.add_argument("--window", action="store_true", help="run the window's faults through tests/e2e too")
+    parser.add_argument("--web", action="store_true", help="only the page's server and host, through their suites")
     parser.add_argument("--list", action="store_true", help="list the faults and stop")
     parser.add_argument("--check", action="store_true",
                         help="check that each fault's text occurs once in its file and changes it, then stop")
@@ -733,7 +915,7 @@ def main() -> int:
     parser.add_argument("-j", "--jobs", type=int, default=8)
     args = parser.parse_args()
 
-    faults = [f for f in (HOST_FAULTS if args.hosts else FAULTS)
+    faults = [f for f in (WEB_FAULTS if args.web else HOST_FAULTS if args.hosts else FAULTS)
               if not args.only or any(text in f.path or text in f.what for text in args.only)]
     if args.list:
         for n, f in enumerate(faults, 1):
@@ -754,14 +936,29 @@ def main() -> int:
     work.mkdir(parents=True, exist_ok=True)
     tree = mirror(work)
     build_dir = work / "build"
-    configure = run(["cmake", "-S", str(tree), "-B", str(build_dir), "-G", "Ninja", "-DBUILD_TESTING=ON",
-                     "-DCMAKE_BUILD_TYPE=RelWithDebInfo"], tree)
-    if configure.returncode != 0:
-        print(configure.stdout)
-        return 2
-    if not build(tree, build_dir, args.jobs) or not tests_pass(tree, build_dir, args.jobs, args.window):
-        print("the unchanged tree does not build or pass its tests; nothing planted")
-        return 2
+    if args.web:
+        # The page's test packages as web/test.sh installed them in the working tree.
+        modules = ROOT / "web/tests/node_modules"
+        if not modules.is_dir():
+            print("web/tests/node_modules is missing: run web/test.sh once first")
+            return 2
+        (tree / "web/tests/node_modules").symlink_to(modules)
+        rebuild = lambda fault: not fault.path.endswith(".py") and web_build(tree, args.jobs)
+        suite_passes = lambda fault: web_tests_pass(tree)
+        if not web_build(tree, args.jobs) or not web_tests_pass(tree):
+            print("the unchanged page does not build or pass its tests; nothing planted")
+            return 2
+    else:
+        configure = run(["cmake", "-S", str(tree), "-B", str(build_dir), "-G", "Ninja", "-DBUILD_TESTING=ON",
+                         "-DCMAKE_BUILD_TYPE=RelWithDebInfo"], tree)
+        if configure.returncode != 0:
+            print(configure.stdout)
+            return 2
+        rebuild = lambda fault: build(tree, build_dir, args.jobs)
+        suite_passes = lambda fault: tests_pass(tree, build_dir, args.jobs, args.window and fault.path.startswith("app/"))
+        if not build(tree, build_dir, args.jobs) or not tests_pass(tree, build_dir, args.jobs, args.window):
+            print("the unchanged tree does not build or pass its tests; nothing planted")
+            return 2
 
     lines: list[str] = []
     caught = survived = 0
@@ -776,9 +973,9 @@ def main() -> int:
             return 2
         path.write_text(original.replace(fault.old, fault.new))
         try:
-            if not build(tree, build_dir, args.jobs):
+            if not fault.path.endswith(".py") and not rebuild(fault):
                 verdict = "does not build"
-            elif tests_pass(tree, build_dir, args.jobs, args.window and fault.path.startswith("app/")):
+            elif suite_passes(fault):
                 verdict = "survived"
             else:
                 verdict = "caught"
@@ -798,7 +995,10 @@ def main() -> int:
             line = f"{n:3} {verdict} {fault.path}: {fault.what}"
         print(line, flush=True)
         lines.append(line)
-    build(tree, build_dir, args.jobs)  # leave the scratch build unchanged for the next run
+    if args.web:
+        web_build(tree, args.jobs)
+    else:
+        build(tree, build_dir, args.jobs)  # leave the scratch build unchanged for the next run
 
     behavioural = sum(1 for f in faults if not f.equivalent)
     summary = [f"caught {caught} of {behavioural} faults that change behaviour "

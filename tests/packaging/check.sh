@@ -169,6 +169,19 @@ for shot in $(grep -o 'screenshots/[^<]*/[a-z-]*\.png' "$metainfo" | sed 's|.*/|
 done
 if [[ ${#meta_problems[@]} -eq 0 ]]; then pass "metainfo: id, launchable, release $version, rating, screenshots"; else fail "metainfo" "$(printf '%s\n' "${meta_problems[@]}")"; fi
 
+# The package's README is a user's: how to run it, its keys, its files and statuses, with the
+# version; no pictures the package does not have, no steps for building or testing it.
+readme=$(zcat "$unpacked/usr/share/doc/calventirasto/README.md.gz" 2>&1)
+readme_problems=()
+for text in "# calventirasto $version" "calventirasto --help" "--keys SCRIPT" "F9" "F11" "Alt+Enter" "F12" \
+            "XDG_PICTURES_DIR" "calventirasto-snapshot" "## Exit statuses" "man calventirasto"; do
+  grep -qF -- "$text" <<<"$readme" || readme_problems+=("it does not say: $text")
+done
+for text in "![" "scripts/" "cmake" "ctest" "build/" "apt-get" "@PROJECT_VERSION@"; do
+  ! grep -qF -- "$text" <<<"$readme" || readme_problems+=("it holds: $text")
+done
+if [[ ${#readme_problems[@]} -eq 0 ]]; then pass "the installed README is the user's"; else fail "installed README" "$(printf '%s\n' "${readme_problems[@]}")"; fi
+
 # 6. The licence: MIT for our code in LICENSE, the README and a machine-readable copyright file
 # that also carries the font's OFL-1.1 text.
 copyright="$unpacked/usr/share/doc/calventirasto/copyright"

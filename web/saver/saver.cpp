@@ -4,14 +4,16 @@
 // display services' picture at a window's size. Standalone, with no JavaScript loader; a failure traps
 // (nothing is caught here), which the page takes as a failed save.
 //   saverInput(bytes)                  -> where the page writes its input
-//   saverGif(bytes, width, height)     -> the GIF of the session held in the input: the link's
+//   saverGif(width, height)            -> the GIF of the session held in the input: the link's
 //                                         key script, a 0 byte, then each key text the page
 //                                         gave, as its length and its bytes; gives the number
 //                                         of screens, 0 when the session is too long
 //   saverPicture(width, height)        -> the input's 640x350 colour indices at that size
 //   saverOutput(), saverOutputSize()   -> the GIF's bytes, or the picture's indices
 //   saverPalette()                     -> the 16 colours, 0xRRGGBB
+// It imports saverProgress(done, total), told after each screen of a GIF.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -59,6 +61,9 @@ session::SessionKeys sessionOf(const std::vector<std::uint8_t>& input) {
 
 extern "C" {
 
+// Told after each screen of a GIF: how many are done, of how many. The page's worker shows it.
+void saverProgress(int done, int total);  // imported (saver/saver_imports.js)
+
 __attribute__((export_name("saverInput"))) std::uint8_t* saverInput(int bytes) {
     buffers().input.assign(static_cast<std::size_t>(bytes), 0);
     return buffers().input.data();
@@ -70,10 +75,10 @@ __attribute__((export_name("saverGif"))) int saverGif(int width, int height) {
     if (keys.tooLong()) return 0;
     std::vector<std::uint8_t>& output = buffers().output;
     output.clear();
-    const std::size_t screens =
-        session::writeSessionGif(keys.keys(), width, height, [&output](std::span<const std::uint8_t> part) {
-            output.insert(output.end(), part.begin(), part.end());
-        });
+    const std::size_t screens = session::writeSessionGif(
+        keys.keys(), width, height,
+        [&output](std::span<const std::uint8_t> part) { output.insert(output.end(), part.begin(), part.end()); },
+        nullptr, [](std::size_t done, std::size_t total) { saverProgress(static_cast<int>(done), static_cast<int>(total)); });
     return static_cast<int>(screens);
 }
 

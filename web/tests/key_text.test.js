@@ -4,7 +4,9 @@ const test = require("node:test");
 const assert = require("node:assert/strict");
 const fs = require("node:fs");
 const path = require("node:path");
-const { keyTextBytes, cp437Byte } = require("../key_text.js");
+// The page's module itself (an ES module, so imported once before the tests).
+let keyTextBytes, cp437Byte;
+test.before(async () => ({ keyTextBytes, cp437Byte } = await import("../key_text.js")));
 
 const keyDown = (key, modifiers = {}) => ({ key, ctrlKey: false, altKey: false, metaKey: false, isComposing: false, ...modifiers });
 

@@ -70,7 +70,7 @@ test("a link takes the key scripts the tools take, and refuses the rest in their
   const tool = spawnSync(snapshotTool, ["--keys", "R €", "--out", folder], { encoding: "utf8" });
   fs.rmSync(folder, { recursive: true, force: true });
   assert.equal(tool.status, 2);
-  const reason = tool.stderr.trim().split("nei tasti di --keys: ")[1];
+  const reason = tool.stderr.trim().split("nei tasti di --keys, ")[1];
   assert.ok(reason, tool.stderr);
   const bad = await ViewerPage.open(session.browser, `${session.server.url}#keys=${encodeURIComponent("R €")}`);
   assert.equal(await bad.page.locator("#share-status").textContent(), `Collegamento non valido: ${reason}`);
@@ -136,6 +136,12 @@ test("bidirectional controls in a link's bad key are shown inert, as their bytes
   assert.match(status, /^Collegamento non valido: /);
   assert.doesNotMatch(status, /[\u202A-\u202E\u2066-\u2069]/u);
   assert.ok(status.includes("\\xe2\\x80\\xaenope\\xe2\\x81\\xa6"), status);
+  await viewer.close();
+});
+
+test("a bad key on a later line of a link is named with its line, as the tools name it", async () => {
+  const { viewer, status } = await statusOf(encodeURIComponent("R\nR N\n<Upp>\n"));
+  assert.equal(status, "Collegamento non valido: riga 3: nome di tasto sconosciuto <Upp>");
   await viewer.close();
 });
 

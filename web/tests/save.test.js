@@ -23,7 +23,7 @@ function scratchFolder(t) {
 function snapshotPictures(folder, keys, width, height) {
   const out = path.join(folder, "snapshot");
   const run = spawnSync(snapshotTool, ["--keys", keys, "--out", out, "--window", `${width}x${height}`], { encoding: "utf8" });
-  assert.ok(run.status === 0 || run.status === 3, run.stderr);
+  assert.equal(run.status, 0, run.stderr);
   return run.stdout.trim().split("\n").map((file) => PNG.sync.read(fs.readFileSync(file)));
 }
 

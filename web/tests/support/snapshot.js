@@ -5,20 +5,18 @@ const os = require("node:os");
 const path = require("node:path");
 const { PNG } = require("pngjs");
 
-// The tool's exit statuses that still leave a picture: the program ended, or it waits for a key.
-const programEnded = 0;
-const scriptRanOut = 3;
 
 function snapshotFrame(tool, keyScript) {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), "calventirasto-snapshot-"));
   try {
     const run = spawnSync(tool, ["--keys", keyScript, "--out", folder, "--last"], { encoding: "utf8" });
     if (run.error) throw run.error;
-    if (run.status !== programEnded && run.status !== scriptRanOut)
+    if (run.status !== 0)
       throw new Error(`the snapshot tool failed on '${keyScript}' (status ${run.status}): ${run.stderr}`);
     const file = run.stdout.trim().split("\n").pop();
     const png = PNG.sync.read(fs.readFileSync(file));
-    return { width: png.width, height: png.height, rgba: png.data, ended: run.status === programEnded };
+    // The last file is NNN-end.png when the program ended, NNN-waiting.png when it waits for a key.
+    return { width: png.width, height: png.height, rgba: png.data, ended: file.endsWith("-end.png") };
   } finally {
     fs.rmSync(folder, { recursive: true, force: true });
   }
