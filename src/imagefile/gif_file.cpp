@@ -375,9 +375,9 @@ void GifWriter::writePending() {
     const unsigned tableSize = indicesBelow(used) > globalTableSize_ ? colours : globalTableSize_;
     data = lzwImageData({index, codeSizeFor(indicesBelow(used))});
     // The smallest of the ways of choosing between a pixel's two indices: the two that win most
-    // often always, the others where the frame is no larger than a screen, as each way costs
+    // often always, the others where the frame is no larger than a quarter of a screen, as each way costs
     // a coding of the whole rectangle.
-    const bool small = area <= std::size_t{640} * 350;
+    const bool small = area <= std::size_t{640} * 350 / 4;
     const auto smallest = [small](FramePixels pixels) {
         using Choice = FramePixels::Choice;
         std::vector<std::uint8_t> best;
