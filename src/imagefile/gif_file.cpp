@@ -370,13 +370,12 @@ void GifWriter::writePending() {
                 count = i + 1;
         return count;
     };
-    std::vector<std::uint8_t> data;
     // A frame that shows a colour past the global table brings the whole table with it.
     const unsigned tableSize = indicesBelow(used) > globalTableSize_ ? colours : globalTableSize_;
-    data = lzwImageData({index, codeSizeFor(indicesBelow(used))});
+    std::vector<std::uint8_t> data = lzwImageData({index, codeSizeFor(indicesBelow(used))});
     // The smallest of the ways of choosing between a pixel's two indices: the two that win most
-    // often always, the others where the frame is no larger than a quarter of a screen, as each way costs
-    // a coding of the whole rectangle.
+    // often always, the others where the frame is at most a quarter of a screen, as each way
+    // costs a coding of the whole rectangle.
     const bool small = area <= std::size_t{640} * 350 / 4;
     const auto smallest = [small](FramePixels pixels) {
         using Choice = FramePixels::Choice;
