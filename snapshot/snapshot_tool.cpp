@@ -65,6 +65,7 @@ public:
         if (toStandardOutput()) return;
         try {
             file_.emplace(name);
+            makesAFile_ = !file_->writesThrough();
         } catch (const imagefile::RefusedName&) {
             throw ToolError(imagefile::writeFailureText(name));
         } catch (const std::system_error&) {
@@ -73,6 +74,9 @@ public:
     }
 
     bool toStandardOutput() const { return name_ == "-"; }
+    // Whether a file is made under the name, to be listed: not for standard output, nor for a
+    // FIFO or a device written through (which may be standard output itself, /dev/stdout).
+    bool makesAFile() const { return makesAFile_; }
 
     imagefile::GifSink sink() {
         if (file_) return imagefile::fileSink(file_->stream());
@@ -94,6 +98,7 @@ private:
     std::filesystem::path name_;
     std::ostream& out_;
     std::optional<imagefile::OutputFile> file_;
+    bool makesAFile_ = false;
 };
 
 // The colours a picture shows.
@@ -130,7 +135,7 @@ public:
         } catch (const std::system_error&) {
             gifOutput_->failed();
         }
-        if (!gifOutput_->toStandardOutput()) listPath(out_, *options_.gifFile);
+        if (gifOutput_->makesAFile()) listPath(out_, *options_.gifFile);
     }
 
 private:

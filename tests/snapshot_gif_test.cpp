@@ -253,7 +253,7 @@ TEST(SnapshotGifThrough, AFifoIsWrittenStraightThroughAndKept) {
     for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) got.insert(got.end(), buffer, buffer + n);
     ::close(reader);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, fifo.string() + "\n");
+    EXPECT_EQ(run.out, "");  // no file made to list: the FIFO may be standard output itself
     EXPECT_TRUE(fs::is_fifo(fifo));
     EXPECT_EQ(namesIn(scratch.path()), std::set<std::string>{"pipe"});
     Args same = shortRun;

@@ -261,6 +261,8 @@ OutputFile::~OutputFile() {
 
 std::FILE* OutputFile::stream() const { return through_ != nullptr ? through_ : pending_->file.stream(); }
 
+bool OutputFile::writesThrough() const { return through_ != nullptr; }
+
 void OutputFile::commit() {
     if (through_ != nullptr) {
         errno = 0;

@@ -60,6 +60,9 @@ public:
     OutputFile& operator=(const OutputFile&) = delete;
 
     std::FILE* stream() const;
+    // Whether the name is written straight through (a FIFO, a device, a socket): no file is
+    // made under it. Asked before commit().
+    bool writesThrough() const;
     // Syncs the file and gives it its name. Throws std::system_error, the name then left as it
     // was; or FolderNotSynced once the file has its name.
     void commit();

@@ -203,6 +203,8 @@ OutputFile::~OutputFile() = default;
 
 std::FILE* OutputFile::stream() const { return pending_->file.stream(); }
 
+bool OutputFile::writesThrough() const { return false; }
+
 void OutputFile::commit() {
     pending_->file.finishWriting();
     pending_->file.place(target_, true);
