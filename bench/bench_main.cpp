@@ -13,6 +13,7 @@ const std::vector<bench::TableRow> table{
      "Baseline/CopyWholeScreenOfPixels", 2.0},
     {"The window's picture, 1280×960, from the screen", "Scale/To1280x960", "Fill of 1,228,800 32-bit pixels",
      "Baseline/Fill1280x960", 4},
+    {"The window's picture shrunk to 462×347 (each pixel of it the screen pixels on it)", "Scale/To462x347"},
     {"Line (-30000,-30000)–(30000,30000)", "Line/EndsFarOffScreen", "Its visible part (0,0)–(349,349)",
      "Line/VisiblePartOnly", 1.5},
     {"Editor: one pass (erase and draw the gizmo)", "Editor/OnePass"},

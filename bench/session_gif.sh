@@ -4,8 +4,10 @@
 # screen redraws the view) in under a second, in the page tests' 1024x768 viewport.
 # Then the window's F9 at its bounds: 10,000 keys replayed, their last 300 screens encoded at
 # 1280x960 and at 2560x1920, to show how long F9 keeps the window waiting.
+# A second goal: the page (its worker, from the press to the file's bytes) within twice the native
+# time for the same session and size, at 1280x960 (the 1700x1000 viewport).
 # Run: bench/session_gif.sh (needs web/build.sh's site and web/tests' packages: web/test.sh
-# makes both); fails when the goal is missed.
+# makes both); fails when a goal is missed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build-bench}
@@ -24,6 +26,7 @@ for viewport in 1024x768 1700x1000; do
   printf "%-50s %8s %10s   page / native %s\n" "native, the same" "$screens" "$native_ms" \
     "$(awk -v p="$page_ms" -v n="$native_ms" 'BEGIN { printf "%.2fx", p / n }')"
   [[ $viewport == 1024x768 ]] && goal_screens=$page_screens goal_ms=$page_ms goal_size=${width}x${height}
+  [[ $viewport == 1700x1000 ]] && ratio_page_ms=$page_ms ratio_native_ms=$native_ms ratio_size=${width}x${height}
 done
 for size in "1280 960" "2560 1920"; do
   read -r s w h _ ms < <(native 10000 $size)
@@ -33,4 +36,8 @@ awk -v s="$goal_screens" -v p="$goal_ms" -v size="$goal_size" 'BEGIN {
   if (s != 100) { print "FAIL: the page made " s " screens, not 100"; exit 1 }
   if (p >= 1000) { print "FAIL: the page took " p " ms for 100 screens at " size " (goal under 1000)"; exit 1 }
   print "goal met: the page'\''s GIF of 100 screens at " size " in under a second"
+}'
+awk -v p="$ratio_page_ms" -v n="$ratio_native_ms" -v size="$ratio_size" 'BEGIN {
+  if (p > 2 * n) { printf "FAIL: the page took %.2fx the native time at %s (goal at most 2x)\n", p / n, size; exit 1 }
+  printf "goal met: the page'\''s GIF at %s in %.2fx the native time (at most 2x)\n", size, p / n
 }'

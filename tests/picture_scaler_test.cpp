@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "display/changed_area.h"
 #include "display/screen.h"
+#include "recorded_run.h"
 
 namespace {
 
@@ -25,13 +28,56 @@ std::vector<std::uint8_t> patternedScreen() {
     return pixels;
 }
 
-// The rule written out pixel by pixel: inside the letterbox the screen pixel under the centre, else black.
-std::uint8_t expectedIndex(const std::vector<std::uint8_t>& screen, int w, int h, int x, int y) {
+// The rule written out pixel by pixel, from the other direction: along a side at least the
+// screen's, a picture pixel shows the screen pixel under its centre; along a shorter one, each
+// screen pixel falls on the picture pixel under its own centre. Of the screen pixels a picture
+// pixel shows, the lit colour most of them have wins, the higher index on a tie; black when all are.
+std::vector<int> landsOn(int span, int sourceSpan) {  // per screen pixel, the picture pixel it is shown on
+    std::vector<int> at(static_cast<std::size_t>(sourceSpan), -1);
+    if (span >= sourceSpan) {
+        for (int offset = span - 1; offset >= 0; --offset) at[display::sourcePixel(offset, span, sourceSpan)] = offset;
+    } else {
+        for (int source = 0; source < sourceSpan; ++source)
+            at[source] = static_cast<int>((2.0 * source + 1) * span / (2.0 * sourceSpan));
+    }
+    return at;
+}
+
+// The whole expected picture, w x h indices, counted from the screen's side.
+std::vector<std::uint8_t> expectedPicture(const std::vector<std::uint8_t>& screen, int w, int h) {
     const display::PictureRect r = display::letterbox(w, h);
-    if (x < r.x || x >= r.x + r.width || y < r.y || y >= r.y + r.height) return 0;
-    const int sx = display::sourcePixel(x - r.x, r.width, Screen::width);
-    const int sy = display::sourcePixel(y - r.y, r.height, Screen::height);
-    return screen[static_cast<std::size_t>(sy) * Screen::width + sx];
+    // Per screen pixel along a side, the picture pixels [first, last] that show it.
+    const auto shownOn = [](int span, int sourceSpan) {
+        std::vector<std::pair<int, int>> on(static_cast<std::size_t>(sourceSpan), {0, -1});
+        const std::vector<int> at = landsOn(span, sourceSpan);
+        if (span < sourceSpan) {
+            for (int source = 0; source < sourceSpan; ++source) on[source] = {at[source], at[source]};
+            return on;
+        }
+        for (int offset = 0; offset < span; ++offset) {
+            auto& shown = on[display::sourcePixel(offset, span, sourceSpan)];
+            if (shown.second < shown.first) shown.first = offset;
+            shown.second = offset;
+        }
+        return on;
+    };
+    const auto columns = shownOn(r.width, Screen::width), rows = shownOn(r.height, Screen::height);
+    std::vector<std::array<int, 16>> counts(static_cast<std::size_t>(w) * std::max(h, 0));
+    for (int sy = 0; sy < Screen::height && r.width > 0 && r.height > 0; ++sy)
+        for (int sx = 0; sx < Screen::width; ++sx)
+            for (int y = rows[sy].first; y <= rows[sy].second; ++y)
+                for (int x = columns[sx].first; x <= columns[sx].second; ++x)
+                    ++counts[static_cast<std::size_t>(r.y + y) * w + r.x + x]
+                            [screen[static_cast<std::size_t>(sy) * Screen::width + sx]];
+    std::vector<std::uint8_t> picture(counts.size(), 0);
+    for (std::size_t at = 0; at < counts.size(); ++at) {
+        const int most = *std::max_element(counts[at].begin() + 1, counts[at].end());
+        if (most == 0) continue;
+        int colour = 15;
+        while (counts[at][colour] != most) --colour;
+        picture[at] = static_cast<std::uint8_t>(colour);
+    }
+    return picture;
 }
 
 struct Size {
@@ -48,9 +94,10 @@ TEST(PictureScaler, WritesTheLetterboxedPictureAtEverySize) {
         const std::size_t pitch = static_cast<std::size_t>(s.w) + 5;  // rows with padding after them
         std::vector<std::uint8_t> target(pitch * s.h, 0xEE);
         scaler.scale(screen, target.data(), pitch);
+        const std::vector<std::uint8_t> expected = expectedPicture(screen, s.w, s.h);
         int wrong = 0;
         for (int y = 0; y < s.h; ++y) {
-            for (int x = 0; x < s.w; ++x) wrong += target[y * pitch + x] != expectedIndex(screen, s.w, s.h, x, y);
+            for (int x = 0; x < s.w; ++x) wrong += target[y * pitch + x] != expected[y * s.w + x];
             for (std::size_t x = s.w; x < pitch; ++x) wrong += target[y * pitch + x] != 0xEE;
         }
         EXPECT_EQ(wrong, 0) << s.w << "x" << s.h;
@@ -66,12 +113,13 @@ TEST(PictureScaler, WritesPixelsOfTheGivenFormat) {
         const std::size_t pitch = 4 * static_cast<std::size_t>(s.w) + 8;
         std::vector<std::byte> target(pitch * s.h, std::byte{0xEE});
         scaler.scale(screen, colours, target.data(), pitch);
+        const std::vector<std::uint8_t> expected = expectedPicture(screen, s.w, s.h);
         int wrong = 0;
         for (int y = 0; y < s.h; ++y) {
             for (int x = 0; x < s.w; ++x) {
                 std::uint32_t pixel;
                 std::memcpy(&pixel, &target[y * pitch + 4 * x], 4);
-                wrong += pixel != colours[expectedIndex(screen, s.w, s.h, x, y)];
+                wrong += pixel != colours[expected[y * s.w + x]];
             }
             for (std::size_t at = 4 * s.w; at < pitch; ++at) wrong += target[y * pitch + at] != std::byte{0xEE};
         }
@@ -201,6 +249,78 @@ TEST(PictureScaler, ShownAreaOfTheWholeScreenIsThePicture) {
             EXPECT_EQ(shown, (display::PictureRect{0, 0, 0, 0}));
         else
             EXPECT_EQ(shown, scaler.picture()) << size.w << "x" << size.h;
+    }
+}
+
+// A picture pixel on which several screen pixels fall: at 320x240, picture pixel (0, 1) shows
+// screen columns 0 and 1 of rows 1 and 2.
+struct BlockCase {
+    const char* what;
+    std::vector<std::array<int, 3>> lit;  // x, y, colour
+    std::uint8_t shown;
+};
+
+TEST(PictureScaler, ShowsTheLitColourMostOfABlockHas) {
+    const BlockCase cases[] = {
+        {"all black", {}, 0},
+        {"one lit pixel among three black", {{1, 2, 2}}, 2},
+        {"the colour most of them have", {{0, 1, 4}, {1, 1, 4}, {0, 2, 9}}, 4},
+        {"a tie goes to the higher index", {{0, 1, 4}, {1, 2, 9}}, 9},
+        {"two and two", {{0, 1, 12}, {1, 1, 3}, {0, 2, 3}, {1, 2, 12}}, 12},
+    };
+    for (const BlockCase& c : cases) {
+        std::vector<std::uint8_t> screen(static_cast<std::size_t>(Screen::width) * Screen::height, 0);
+        for (const auto& [x, y, colour] : c.lit) screen[static_cast<std::size_t>(y) * Screen::width + x] = colour;
+        std::vector<std::uint8_t> target(320 * 240, 0xEE);
+        PictureScaler(320, 240).scale(screen, target.data(), 320);
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 320; ++x)
+                ASSERT_EQ(target[y * 320 + x], (x == 0 && y == 1) ? c.shown : 0) << c.what << " at " << x << "," << y;
+    }
+}
+
+// A lone lit pixel shrunk to a 462x347 window (a 462x346 picture): shown on the one picture
+// pixel under its centre, where sampling picture pixels' centres would miss (1, 0) and (2, 1).
+TEST(PictureScaler, ShrunkKeepsALonePixelWhereItsCentreFalls) {
+    struct Lone {
+        int x, y, shownX, shownY;
+    };
+    for (const Lone lone : {Lone{1, 0, 1, 0}, Lone{2, 1, 1, 1}, Lone{639, 349, 461, 345}, Lone{320, 175, 231, 173},
+                            Lone{0, 349, 0, 345}}) {
+        std::vector<std::uint8_t> screen(static_cast<std::size_t>(Screen::width) * Screen::height, 0);
+        screen[static_cast<std::size_t>(lone.y) * Screen::width + lone.x] = 15;
+        std::vector<std::uint8_t> target(462 * 347, 0xEE);
+        PictureScaler(462, 347).scale(screen, target.data(), 462);
+        for (int y = 0; y < 347; ++y)
+            for (int x = 0; x < 462; ++x)
+                ASSERT_EQ(target[y * 462 + x], (x == lone.shownX && y == lone.shownY) ? 15 : 0)
+                    << "lone " << lone.x << "," << lone.y << " at " << x << "," << y;
+    }
+}
+
+// The program's own screens in windows narrower or lower than the screen: every lit pixel (the
+// stars, the title's strokes, the menu's letters) lands on a lit picture pixel.
+TEST(PictureScaler, ShrunkLosesNoLitPixelOfTheProgramsScreens) {
+    const test::RecordedRun run({"R", "R", "N", "I"});
+    const Size shrunk[] = {{462, 347}, {320, 240}, {160, 120}, {639, 479}, {200, 600}, {900, 300}, {64, 48}};
+    for (std::size_t wait = 0; wait < run.waits.size(); ++wait) {
+        const std::vector<std::uint8_t>& screen = run.screenAt(wait).pixels();
+        for (const Size s : shrunk) {
+            const PictureScaler scaler(s.w, s.h);
+            const display::PictureRect r = scaler.picture();
+            const std::vector<int> columns = landsOn(r.width, Screen::width), rows = landsOn(r.height, Screen::height);
+            std::vector<std::uint8_t> target(static_cast<std::size_t>(s.w) * s.h);
+            scaler.scale(screen, target.data(), static_cast<std::size_t>(s.w));
+            int lit = 0, lost = 0;
+            for (int y = 0; y < Screen::height; ++y)
+                for (int x = 0; x < Screen::width; ++x) {
+                    if (screen[static_cast<std::size_t>(y) * Screen::width + x] == 0) continue;
+                    ++lit;
+                    lost += target[static_cast<std::size_t>(r.y + rows[y]) * s.w + r.x + columns[x]] == 0;
+                }
+            EXPECT_GT(lit, 100);
+            EXPECT_EQ(lost, 0) << "wait " << wait << " at " << s.w << "x" << s.h << ": " << lost << " of " << lit;
+        }
     }
 }
 

@@ -20,10 +20,14 @@
 #include <sstream>
 #include <thread>
 
+#include "display/palette.h"
+#include "display/screen.h"
+#include "display/window_image.h"
 #include "imagefile/png_file.h"
 #include "snapshot/snapshot_tool.h"
 #include "snapshot/tool_options.h"
 #include "pixel_difference.h"
+#include "recorded_run.h"
 #include "test_folder.h"
 #include "version/version.h"
 
@@ -276,6 +280,36 @@ TEST(SnapshotToolOutput, ScaleAndWindowSetTheImageSize) {
     EXPECT_EQ(window.height, 500);
     EXPECT_EQ(window.pixels[0], 0u);  // a bar
     EXPECT_NE(out.str().find((folder / "w" / "000-Q.png").string()), std::string::npos) << out.str();
+}
+
+// A window narrower and lower than the screen: the tool's picture is the scaler's, and each
+// lit screen pixel (the eight of the stars, every stroke of the title) is on a lit pixel of it.
+TEST(SnapshotToolOutput, ShrunkWindowKeepsEveryLitPixel) {
+    const test::TestFolder scratch;
+    std::istringstream in;
+    std::ostringstream out, err;
+    ASSERT_EQ(runSnapshotTool({"--keys", "R R N", "--last", "--window", "462x347", "--out", scratch.path().string()},
+                              in, out, err),
+              0)
+        << err.str();
+    const RgbImage shown = readPng(scratch.path() / "003-waiting.png");
+    const std::vector<std::uint8_t> screen = test::shownScreens({"R", "R", "N"}).screens.back();
+    const display::IndexedImage expected = display::windowImage(screen, 462, 347);
+    ASSERT_EQ(shown.width, 462);
+    ASSERT_EQ(shown.height, 347);
+    int lit = 0, lost = 0;
+    for (int y = 0; y < display::Screen::height; ++y)
+        for (int x = 0; x < display::Screen::width; ++x) {
+            if (screen[y * display::Screen::width + x] == 0) continue;
+            ++lit;
+            // A 462x346 picture: screen pixel (x, y) falls where its centre does.
+            const int px = (2 * x + 1) * 462 / 1280, py = (2 * y + 1) * 346 / 700;
+            lost += shown.pixels[py * 462 + px] == display::palette[0];
+        }
+    EXPECT_GT(lit, 500);
+    EXPECT_EQ(lost, 0) << lost << " of " << lit << " lit pixels lost";
+    for (std::size_t at = 0; at < expected.pixels.size(); ++at)
+        ASSERT_EQ(shown.pixels[at], display::palette[expected.pixels[at]]) << "pixel " << at;
 }
 
 // --- the real program ---

@@ -3,12 +3,11 @@
 // what changed, and restarts it in place after Q. startPage() starts the program with the hooks
 // web_main.cpp calls; the other modules reach the page through what this one exports.
 import startProgram from "./calventirasto.js";
-import { paintIndices, pixelWords } from "./palette.js";
 import { SessionRecord } from "./session.js";
+import { startScreenView } from "./screen_view.js";
 import { loadWasm } from "./wasm_loader.js";
 
 export const canvas = document.getElementById("screen");
-const context = canvas.getContext("2d", { alpha: false });
 const message = document.getElementById("message");
 const endBox = document.getElementById("end");
 const endMessage = document.getElementById("end-message");
@@ -47,12 +46,12 @@ window.calventirasto = progress;
 export const session = new SessionRecord();
 
 // The program's own figures, told before its first frame (describeProgram).
-let colourWords = null; // the palette as canvas pixel words
-let image = null; // the last frame, as the canvas shows it
 let shownIndices = null; // the last frame's colour indices
 let paletteColours = null; // 0xRRGGBB
 // The hooks web_main.cpp calls, handed to the program as its Module.
 const hooks = {};
+// The program draws the canvas itself, at the device pixels it covers (screen_view.js).
+const screenView = startScreenView(canvas, document.getElementById("display"), hooks);
 
 const pendingKeys = []; // key texts not yet taken by the program, oldest first
 let keysTaken = 0;
@@ -114,20 +113,12 @@ session.begin(hooks.linkedKeyScript);
 
 hooks.describeProgram = (colours, maxSessionKeys) => {
   paletteColours = colours;
-  colourWords = pixelWords(colours);
   session.limitTo(maxSessionKeys);
 };
 
 hooks.showFrame = (indices, width, height) => {
-  if (image === null || image.width !== width || image.height !== height) {
-    image = context.createImageData(width, height);
-    canvas.width = width;
-    canvas.height = height;
-    fitCanvas();
-  }
+  screenView.beforeFrame();
   shownIndices = { indices: indices.slice(), width, height };
-  paintIndices(image, indices, colourWords);
-  context.putImageData(image, 0, 0);
   if (progress.framesShown++ === 0) {
     progress.firstFrameMs = performance.now();
     showMessage("");
@@ -302,32 +293,6 @@ if ("serviceWorker" in navigator && location.protocol.startsWith("http")) {
 }
 document.getElementById("reload").addEventListener("click", () => location.reload());
 
-// The canvas on whole device pixels, in size and place, so that every block of the picture
-// covers as many device pixels as the next. Across, a whole multiple of its 640 pixels when one
-// fills most of the room, shown as blocks; else the whole room, smoothed, so that no stroke
-// comes out thinner or thicker than another (and none vanishes below 640 device pixels).
-const room = document.getElementById("display");
-const wholeMultipleShare = 0.85;
-let shift = [0, 0];
-function fitCanvas() {
-  const ratio = devicePixelRatio;
-  const padding = parseFloat(getComputedStyle(room).paddingLeft) * 2;
-  const across = Math.floor((room.clientWidth - padding) * ratio);
-  const down = Math.floor((room.clientHeight - padding) * ratio);
-  const multiple = Math.floor(across / canvas.width);
-  const whole = multiple >= 1 && multiple * canvas.width >= wholeMultipleShare * across;
-  const width = whole ? multiple * canvas.width : across;
-  const height = Math.min(down, Math.round((width * 3) / 4));
-  canvas.style.width = `${width / ratio}px`;
-  canvas.style.height = `${height / ratio}px`;
-  canvas.style.imageRendering = whole ? "pixelated" : "auto";
-  const box = canvas.getBoundingClientRect();
-  shift = [box.left - shift[0], box.top - shift[1]].map((at) => (Math.round(at * ratio) - at * ratio) / ratio);
-  canvas.style.translate = `${shift[0]}px ${shift[1]}px`;
-}
-new ResizeObserver(fitCanvas).observe(room);
-window.addEventListener("resize", fitCanvas);
-
 if (!framed) focusQuietly(canvas);
 
 // Starts the program; once, after the other modules have set up what they add to the page.
@@ -357,3 +322,5 @@ export const viewScript = () => (progress.state === "running" ? shownViewScript 
 // The screen as last shown: its colour indices, width and height, and the palette's colours
 // (0xRRGGBB); null before the first frame.
 export const shownScreen = () => (shownIndices === null ? null : { ...shownIndices, colours: paletteColours });
+// The tests read the 640x350 screen from here, not from the canvas, which shows it scaled.
+Object.defineProperty(progress, "screen", { value: shownScreen, enumerable: false });

@@ -12,10 +12,12 @@ const gifButton = document.getElementById("save-gif");
 // The largest picture: 1600x1200.
 const maxQuarter = 400;
 
-// The 4:3 size the canvas is shown at, in device pixels: 4k x 3k.
-function shownSize(canvas) {
-  const box = canvas.getBoundingClientRect();
-  const quarter = Math.min(maxQuarter, Math.max(1, Math.round((box.height * devicePixelRatio) / 3)));
+// The size the canvas shows the screen at: its backing store, the device pixels it covers. A GIF
+// past the largest picture is made at the largest 4:3 size no higher than the canvas.
+function shownSize(canvas, { bounded }) {
+  const { width, height } = canvas;
+  if (!bounded || (width <= 4 * maxQuarter && height <= 3 * maxQuarter)) return [width, height];
+  const quarter = Math.min(maxQuarter, Math.max(1, Math.floor(height / 3)));
   return [4 * quarter, 3 * quarter];
 }
 
@@ -87,7 +89,7 @@ export async function picture({ canvas, progress, shownScreen }) {
   const screen = shownScreen();
   if (!running(progress) || screen === null) return void (status.textContent = "Nessuno schermo da salvare");
   try {
-    const [width, height] = shownSize(canvas);
+    const [width, height] = shownSize(canvas, { bounded: false });
     const { bytes } = await ask({ kind: "picture", input: screen.indices.slice(), width, height });
     download(await pngOf(bytes, width, height, screen.colours), fileName("png"));
   } catch (error) {
@@ -101,10 +103,12 @@ export async function gif({ canvas, progress, session }) {
   gifButton.disabled = true;
   status.textContent = "Preparazione della GIF…";
   try {
-    const [width, height] = shownSize(canvas);
+    const [width, height] = shownSize(canvas, { bounded: true });
     const showProgress = (done, total) => (status.textContent = `Preparazione della GIF… ${Math.floor((100 * done) / total)}%`);
-    const { bytes, screens, ms } = await ask({ kind: "gif", input: session.encoded(), width, height }, showProgress);
-    progress.lastGif = { screens, width, height, ms };
+    const started = performance.now();
+    const { bytes, screens } = await ask({ kind: "gif", input: session.encoded(), width, height }, showProgress);
+    // From the press to the file's bytes on the page, the worker's start and messages included.
+    progress.lastGif = { screens, width, height, ms: performance.now() - started };
     if (screens === 0) status.textContent = "Sessione troppo lunga per la GIF";
     else download(new Blob([bytes], { type: "image/gif" }), fileName("gif"));
   } catch (error) {

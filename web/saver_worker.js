@@ -1,7 +1,7 @@
 // The saver's own thread: saver.wasm (saver/saver.cpp) replays a session and encodes its GIF,
 // or scales a screen for a picture, here, so that the page keeps answering while it works.
 // In: { id, kind: "gif" | "picture", input, width, height }, the input as saver.cpp reads it.
-// Out: { id, done, total } after each screen of a GIF, then { id, bytes, screens, ms } (for a
+// Out: { id, done, total } after each screen of a GIF, then { id, bytes, screens } (for a
 // picture, bytes are its colour indices) or { id, error }.
 import { loadWasm } from "./wasm_loader.js";
 
@@ -44,10 +44,9 @@ function make(exports, { kind, input, width, height }) {
 self.addEventListener("message", async ({ data }) => {
   try {
     const exports = await loadSaver();
-    const started = performance.now();
     asking = data.id;
     const { bytes, screens } = make(exports, data);
-    postMessage({ id: data.id, bytes, screens, ms: performance.now() - started }, [bytes.buffer]);
+    postMessage({ id: data.id, bytes, screens }, [bytes.buffer]);
   } catch (error) {
     console.error("The saver failed:", error);
     saver = null; // a trap leaves the module unusable: a fresh one next time

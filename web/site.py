@@ -40,7 +40,9 @@ BUNDLES = {
 LOADED_LATER = ["./save.js"]
 # Modules the WebAssembly build writes: the program's loader, and key_text.js with its tables.
 GENERATED_MODULES = ["calventirasto.js", "key_text.js"]
-COPIED = {"index.html": WEB, "calventirasto.css": WEB, "manifest.webmanifest": WEB}
+COPIED = ["index.html", "manifest.webmanifest"]
+# Minified by esbuild: every byte of a first visit counts on a slow line.
+MINIFIED = ["calventirasto.css"]
 BUILT = ["calventirasto.wasm", "saver.wasm"]
 GZIPPED_KINDS = (".html", ".css", ".js", ".wasm", ".webmanifest")
 
@@ -62,8 +64,10 @@ def write_service_worker(site):
         if marker not in text:
             sys.exit(f"site.py: sw.js no longer has {marker}")
         text = text.replace(marker, value)
+    minified = subprocess.run(["esbuild", "--minify", "--loader=js", "--log-level=warning"], input=text, text=True,
+                              capture_output=True, check=True).stdout
     with open(os.path.join(site, "sw.js"), "w", encoding="utf-8") as out:
-        out.write(text)
+        out.write(minified)
 
 
 def bundle_scripts(site, wasm_build):
@@ -91,8 +95,10 @@ def main():
     site, wasm_build, icon_tool = sys.argv[1:]
     os.makedirs(site, exist_ok=True)
     bundle_scripts(site, wasm_build)
-    for name, folder in COPIED.items():
-        shutil.copyfile(os.path.join(folder, name), os.path.join(site, name))
+    for name in COPIED:
+        shutil.copyfile(os.path.join(WEB, name), os.path.join(site, name))
+    for name in MINIFIED:
+        subprocess.run(["esbuild", os.path.join(WEB, name), "--minify", "--log-level=warning", f"--outfile={os.path.join(site, name)}"], check=True)
     for name in BUILT:
         shutil.copyfile(os.path.join(wasm_build, name), os.path.join(site, name))
     for size in ICON_SIZES:

@@ -8,8 +8,9 @@ web=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$web")
 
 # Debian's packages: the main project's build needs, em++, dpkg-dev for giflib's source, the
-# browser, and Python for serve.py; esbuild bundles the page's modules.
-"$root/scripts/setup-debian.sh" emscripten esbuild dpkg-dev chromium python3
+# three browser engines (WebKitGTK's through its WebDriver, on an Xvfb of its own), and Python
+# for serve.py; esbuild bundles the page's modules.
+"$root/scripts/setup-debian.sh" emscripten esbuild dpkg-dev chromium firefox-esr webkit2gtk-driver xvfb python3
 
 # The test's own packages, as the lock file names them; no browser is downloaded.
 (cd "$web/tests" && timeout 300 npm ci --no-audit --no-fund)
@@ -22,4 +23,12 @@ timeout 900 cmake --build "$root/build-web/host" --target calventirasto-snapshot
 # One file at a time, so that the idle and first-frame figures are not measured under the
 # load of another file's browser.
 cd "$web/tests"
-timeout 600 node --test --test-concurrency=1 key_text.test.js page.test.js touch.test.js links.test.js classroom.test.js reader.test.js loading.test.js offline.test.js idle.test.js serving.test.js save.test.js
+# Every *.test.js here; engines.test.js runs its tests in Chromium, Firefox and WebKitGTK
+# (CALVENTIRASTO_ENGINES=firefox,webkit for some of them), the others in Chromium.
+shopt -s nullglob
+test_files=(*.test.js)
+if ((${#test_files[@]} == 0)); then
+  echo "web/test.sh: no *.test.js in $web/tests" >&2
+  exit 1
+fi
+timeout 1200 node --test --test-concurrency=1 "${test_files[@]}"

@@ -19,6 +19,18 @@
 #include "session/session_replay.h"
 #include "viewer/viewer_state.h"
 
+#include "canvas_picture.h"
+
+// The canvas's picture outlives each run of the program (its size is the page's), and the page
+// resizes it from no C++ caller that could hand it over: the one instance is reached here.
+page::CanvasPicture& canvasPicture() {
+    static page::CanvasPicture picture;
+    return picture;
+}
+
+// The canvas now covers width x height device pixels: its picture is drawn again at that size.
+extern "C" EMSCRIPTEN_KEEPALIVE void showPictureAt(int width, int height) { canvasPicture().resize(width, height); }
+
 // A named namespace, so that the build can list the host's functions among those that suspend.
 namespace web {
 
@@ -163,6 +175,7 @@ private:
     void presentIfChanged() {
         if (shownChangeCount_ == screen_.changeCount()) return;
         showFrame(screen_.pixels().data(), Screen::width, Screen::height);
+        canvasPicture().show(screen_.pixels());
         shownChangeCount_ = screen_.changeCount();
         std::string text = textLayer(screen_);
         if (text != shownText_) showText(text.c_str());

@@ -1,6 +1,7 @@
 #pragma once
 // Where a window shows the 640x350 screen: at the 4:3 shape of the monitor it was made for,
-// as large as fits, centred, the rest black; and which screen pixel each window pixel shows.
+// as large as fits, centred, the rest black; and which screen pixel each window pixel shows
+// along a side at least as long as the screen's.
 
 namespace display {
 

@@ -1,8 +1,12 @@
 #pragma once
 // The one scaler from the 640x350 screen to a picture of any size: the screen letterboxed at
-// 4:3 (see letterbox.h), nearest neighbour at pixel centres, black around it. The window
-// presents with it and the snapshot tool's window images are made with it, so both agree to
-// the pixel. The row and column maps are worked out once per target size.
+// 4:3 (see letterbox.h), black around it. Along a side at least as long as the screen's, each
+// picture pixel shows the screen pixel under its centre; along a shorter side, each screen pixel
+// falls on the picture pixel under its own centre, and a picture pixel on which several fall
+// shows the lit colour most of them have (the higher index on a tie), black only when all are
+// black, so no stroke or star is lost at any size. The window presents with it, the snapshot
+// tool's window images and the page are made with it, so all agree to the pixel. The row and
+// column maps are worked out once per target size.
 
 #include <array>
 #include <cstddef>
@@ -44,10 +48,20 @@ private:
     void scaleInto(std::span<const std::uint8_t> screen, std::byte* target, std::size_t pitch, ColourOf colourOf,
                    const PictureRect& region) const;
 
+    // Along one side, the screen pixels each picture pixel shows: from firstSource[i] on, one of
+    // them where the side is at least the screen's, else up to firstSource[i + 1] (the list then
+    // ends with the screen's side).
+    struct SideMap {
+        std::vector<int> firstSource;
+        bool shrinks;
+        int end(int offset) const { return shrinks ? firstSource[offset + 1] : firstSource[offset] + 1; }
+        bool sameAsBefore(int offset) const { return !shrinks && firstSource[offset] == firstSource[offset - 1]; }
+    };
+
     int width_, height_;
     PictureRect picture_;
-    std::vector<int> sourceColumns_;  // per column of the picture, the screen column it shows
-    std::vector<int> sourceRows_;     // per row of the picture, the screen row it shows
+    SideMap columns_;  // per column of the picture, the screen columns it shows
+    SideMap rows_;     // per row of the picture, the screen rows it shows
 };
 
 }  // namespace display

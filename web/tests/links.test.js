@@ -77,6 +77,33 @@ test("a link takes the key scripts the tools take, and refuses the rest in their
   await bad.close();
 });
 
+// A NUL in a link is read as the tools read the same script from a key file (no command line
+// carries one): inside a word it is refused in their words, alone it is a key of its own.
+const nulLinks = [
+  { link: "R%00N", script: "R\0N" },
+  { link: "R%20N%00", script: "R N\0" },
+  { link: "R%20%00%20N", script: "R \0 N" },
+  { link: "%00%20R", script: "\0 R" },
+];
+
+for (const { link, script } of nulLinks) {
+  test(`the link #keys=${link} is taken or refused as the snapshot tool takes the same script`, async () => {
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), "calventirasto-link-"));
+    const keyFile = path.join(folder, "keys");
+    fs.writeFileSync(keyFile, script);
+    const tool = spawnSync(snapshotTool, ["--keys-file", keyFile, "--out", path.join(folder, "out")], { encoding: "utf8" });
+    fs.rmSync(folder, { recursive: true, force: true });
+    // The tool names the key file's line ("FILE:1: ..."), the page the link's ("riga 1: ...").
+    const reason = tool.status === 0 ? null : tool.stderr.trim().split(`${keyFile}:`)[1]?.replace(/^(\d+): /, "riga $1: ");
+    assert.ok(tool.status === 0 || reason, tool.stderr);
+    const viewer = await ViewerPage.open(session.browser, `${session.server.url}#keys=${link}`);
+    assert.equal((await viewer.progress()).linkError, reason);
+    assert.equal(await viewer.page.locator("#share-status").textContent(), reason === null ? "" : `Collegamento non valido: ${reason}`);
+    assert.equal(frameDifference(snapshotFrame(snapshotTool, reason === null ? script : ""), await viewer.frame()), null);
+    await viewer.close();
+  });
+}
+
 test("keys typed while the page loads are kept and given to the program in order", async () => {
   const page = await session.browser.newPage();
   let release;

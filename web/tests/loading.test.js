@@ -94,6 +94,12 @@ test("a new build is announced on the page once it has taken charge", async () =
     await first.page.getByRole("button", { name: "Ricarica" }).click();
     await first.waitForStart();
     assert.deepEqual(await first.page.evaluate(() => caches.keys()), ["calventirasto-next"]);
+    // Nothing was saved: the new build fetches nothing of saving either.
+    const keptForSaving = await first.page.evaluate(async () => {
+      const cache = await caches.open("calventirasto-next");
+      return (await cache.keys()).map((request) => new URL(request.url).pathname).filter((name) => /save/.test(name));
+    });
+    assert.deepEqual(keptForSaving, []);
   } finally {
     await context.close();
     await server?.close();

@@ -1,6 +1,6 @@
 // With a screen reader: after each key a status says in a few Italian words what changed, the
-// canvas is described by the view it shows, the help page's rule of dashes is not read, and
-// after Q the on-screen keys stay disabled until "Ricomincia".
+// canvas is described by the view it shows (after Q, by the program's end), the help page's
+// rule of dashes is not read, and after Q the on-screen keys stay disabled until "Ricomincia".
 const test = require("node:test");
 const assert = require("node:assert/strict");
 const { ViewerPage } = require("./support/viewer_page");
@@ -34,6 +34,8 @@ const steps = [
   ["I", "Informazioni, pagina 1 di 2", "Informazioni, pagina 1 di 2: i tasti del programma"],
   ["x", "Informazioni, pagina 2 di 2", "Informazioni, pagina 2 di 2: disposizione delle stelle rispetto alla Terra"],
   ["x", "Menu", null],
+  // The program ends: the canvas shows its last screen, but no view is there any more.
+  ["Q", "Menu", "Programma terminato"],
 ];
 
 test("after each key the status says what changed, and the canvas's description follows the view", async () => {
@@ -44,6 +46,9 @@ test("after each key the status says what changed, and the canvas's description 
     assert.equal(now.spoken, spoken, `after ${key}`);
     if (description !== null) assert.equal(now.description, description, `after ${key}`);
   }
+  await viewer.page.getByRole("button", { name: "Ricomincia" }).click();
+  await viewer.waitForStart();
+  assert.deepEqual(await heard(viewer), { description: steps[0][2], spoken: "" }, "after Ricomincia, the first view again");
   assert.equal(await viewer.page.evaluate(() => document.getElementById("spoken").getAttribute("role")), "status");
   await viewer.close();
 });

@@ -8,6 +8,7 @@ const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
 const { PNG } = require("pngjs");
+const { keyOptions } = require("./support/snapshot");
 const { ViewerPage } = require("./support/viewer_page");
 const { root, snapshotTool, useServerAndBrowser } = require("./support/session");
 
@@ -22,7 +23,8 @@ function scratchFolder(t) {
 // The snapshot tool's PNGs of `keys` at a width x height window, RGBA, in order.
 function snapshotPictures(folder, keys, width, height) {
   const out = path.join(folder, "snapshot");
-  const run = spawnSync(snapshotTool, ["--keys", keys, "--out", out, "--window", `${width}x${height}`], { encoding: "utf8" });
+  fs.rmSync(out, { recursive: true, force: true });
+  const run = spawnSync(snapshotTool, [...keyOptions(folder, keys), "--out", out, "--window", `${width}x${height}`], { encoding: "utf8" });
   assert.equal(run.status, 0, run.stderr);
   return run.stdout.trim().split("\n").map((file) => PNG.sync.read(fs.readFileSync(file)));
 }
@@ -87,16 +89,112 @@ test("GIF: fetched only when pressed; every frame is the snapshot tool's PNG of 
   await viewer.close();
 });
 
-test("GIF of a link's session: the link's keys, then the visitor's", async (t) => {
-  const folder = scratchFolder(t);
-  const { viewer } = await openWatched(`${session.server.url}#keys=R%20N%20V%20%3CUp%3E`, { width: 800, height: 700 });
-  await viewer.pressAll("<Enter> N");
-  const { file } = await saved(viewer, "#save-gif", folder, "link.gif");
+// A GIF holds the last 300 screens of its session.
+const maxGifScreens = 300;
+
+// Each screen of the GIF is the snapshot tool's picture of the same key wait of `keys`.
+function assertGifOf(folder, file, keys) {
   const gif = decodeGif(folder, file);
-  const expected = snapshotPictures(folder, "R N V <Up> <Enter> N", gif.width, gif.height);
-  assert.equal(gif.screens.length, expected.length);
-  gif.screens.forEach((rgb, i) => assert.ok(sameRgb(rgb, expected[i]), `screen ${i}`));
+  const expected = snapshotPictures(folder, keys, gif.width, gif.height).slice(-maxGifScreens);
+  assert.equal(gif.screens.length, expected.length, `the screens of '${keys}'`);
+  gif.screens.forEach((rgb, i) => assert.ok(sameRgb(rgb, expected[i]), `screen ${i} of '${keys}'`));
+}
+
+// The link's script, then the keys pressed: what the GIF replays.
+const linkSessions = [
+  { link: "R%20N%20V%20%3CUp%3E", script: "R N V <Up>", pressed: "<Enter> N" },
+  { link: "R%20%00%20N", script: "R \0 N", pressed: "R" }, // a NUL alone is a key of its own
+  { link: "R%00N", script: "", pressed: "N" }, // refused: no part of the session
+];
+
+for (const { link, script, pressed } of linkSessions) {
+  test(`GIF of the session of the link #keys=${link}: the link's keys, then the visitor's`, async (t) => {
+    const folder = scratchFolder(t);
+    const { viewer } = await openWatched(`${session.server.url}#keys=${link}`, { width: 800, height: 700 });
+    await viewer.pressAll(pressed);
+    const { file } = await saved(viewer, "#save-gif", folder, "link.gif");
+    assertGifOf(folder, file, `${script} ${pressed}`);
+    await viewer.close();
+  });
+}
+
+test("Ricomincia after a link that ends on Q starts a clean session: the address loses the link, the GIF holds only what came after", async (t) => {
+  const folder = scratchFolder(t);
+  const viewer = await ViewerPage.open(session.browser, `${session.server.url}#keys=R%20N%20Q`, { viewport: { width: 800, height: 700 }, wait: false });
+  await viewer.page.waitForFunction(() => window.calventirasto?.state === "ended");
+  await viewer.page.evaluate(() => (window.samePage = true));
+  await viewer.page.getByRole("button", { name: "Ricomincia" }).click();
+  await viewer.waitForStart();
+  assert.equal(await viewer.page.evaluate(() => location.href), session.server.url, "no #keys left to replay");
+  assert.equal(await viewer.page.evaluate(() => window.samePage), true, "restarted in place");
+  await viewer.pressAll("V <Up> <Enter>");
+  const { file } = await saved(viewer, "#save-gif", folder, "restarted.gif");
+  assertGifOf(folder, file, "V <Up> <Enter>");
+  // Ended again, and restarted again: still only the keys since.
+  await viewer.pressAll("Q");
+  await viewer.page.getByRole("button", { name: "Ricomincia" }).click();
+  await viewer.waitForStart();
+  await viewer.pressAll("N");
+  assertGifOf(folder, (await saved(viewer, "#save-gif", folder, "again.gif")).file, "N");
+  // A reload starts the program anew, not on the link's end.
+  await viewer.page.reload();
+  await viewer.waitForStart();
+  assert.equal((await viewer.progress()).state, "running");
   await viewer.close();
+});
+
+// The suggested names carry the local date and time to the second, each field in its place and
+// padded: at a time zone off UTC by a half hour, so that neither the hours nor the minutes
+// could come from UTC.
+const namedAt = [
+  { utc: "2027-01-01T21:34:05.250Z", local: "2027-01-02-03-04-05" },
+  { utc: "2026-12-31T18:29:59.999Z", local: "2026-12-31-23-59-59" },
+  { utc: "2030-10-09T18:40:08Z", local: "2030-10-10-00-10-08" },
+];
+
+test("the saved files are named after the local date and time they were saved at", async (t) => {
+  const folder = scratchFolder(t);
+  const context = await session.browser.newContext({ timezoneId: "Asia/Kolkata", viewport: { width: 800, height: 700 } });
+  t.after(() => context.close());
+  const viewer = await ViewerPage.open(context, session.server.url);
+  await viewer.pressAll("R");
+  for (const { utc, local } of namedAt) {
+    await viewer.page.clock.setFixedTime(new Date(utc));
+    assert.equal((await saved(viewer, "#save-gif", folder, "named.gif")).suggested, `calventirasto-${local}.gif`);
+    assert.equal((await saved(viewer, "#save-picture", folder, "named.png")).suggested, `calventirasto-${local}.png`);
+  }
+});
+
+test("GIF is made off the page's thread: the page takes keys meanwhile, and the status shows how far it has got", async (t) => {
+  const folder = scratchFolder(t);
+  // The largest GIF, 1600x1200, of a session of 301 screens, of which it keeps the last 300.
+  const context = await session.browser.newContext({ viewport: { width: 1024, height: 768 }, deviceScaleFactor: 2 });
+  t.after(() => context.close());
+  const viewer = await ViewerPage.open(context, session.server.url);
+  await viewer.page.evaluate(() => {
+    window.statusTexts = [];
+    const status = document.getElementById("share-status");
+    new MutationObserver(() => window.statusTexts.push(status.textContent)).observe(status, { childList: true, characterData: true, subtree: true });
+  });
+  const keys = "R N ".repeat(150).trim();
+  await viewer.pressAll(keys);
+  const download = viewer.page.waitForEvent("download");
+  await viewer.page.click("#save-gif");
+  await viewer.page.waitForFunction(() => /^Preparazione della GIF… [1-9]\d?%$/.test(document.getElementById("share-status").textContent));
+  // The key is taken while the GIF is still being made.
+  await viewer.press("V");
+  const during = await viewer.page.evaluate(() => document.getElementById("share-status").textContent);
+  assert.match(during, /^Preparazione della GIF… \d+%$/, "the page took a key while the GIF was made");
+  const file = path.join(folder, "long.gif");
+  await (await download).saveAs(file);
+  const shown = await viewer.page.evaluate(() => window.statusTexts);
+  const percents = shown.filter((text) => text.startsWith("Preparazione della GIF… ")).map((text) => Number(text.match(/(\d+)%$/)[1]));
+  assert.ok(percents.length >= 10, `progress shown ${percents.length} times`);
+  assert.deepEqual(percents, [...percents].sort((a, b) => a - b), "the progress only grows");
+  assert.equal(shown.at(-1), `Salvato: ${(await download).suggestedFilename()}`);
+  const { lastGif } = await viewer.progress();
+  assert.deepEqual([lastGif.width, lastGif.height, lastGif.screens], [1600, 1200, 300]);
+  assertGifOf(folder, file, keys);
 });
 
 test("Immagine: a 4:3 PNG of the screen at the size shown, the snapshot tool's picture of it", async (t) => {

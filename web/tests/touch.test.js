@@ -4,7 +4,7 @@ const test = require("node:test");
 const assert = require("node:assert/strict");
 const { snapshotFrame } = require("./support/snapshot");
 const { frameDifference } = require("./support/frames");
-const { ViewerPage } = require("./support/viewer_page");
+const { ViewerPage, waitTimeoutMs } = require("./support/viewer_page");
 const { snapshotTool, useServerAndBrowser } = require("./support/session");
 
 const session = useServerAndBrowser();
@@ -65,32 +65,33 @@ test("a swipe from the left edge, or across the screen, neither navigates, scrol
   await context.close();
 });
 
-// Where the room allows, a whole multiple of 640 device pixels across, shown as blocks; else the
-// whole room, smoothed. Either way the canvas's size and place are whole device pixels.
+// The canvas as large as the room allows at 4:3, its size and place whole device pixels, and its
+// backing store exactly the device pixels it covers (the program draws them, scaled by the
+// picture scaler, so no engine resamples them).
 const fits = [
-  { viewport: { width: 1920, height: 1080 }, deviceScaleFactor: 1, across: 1280, whole: true },
-  { viewport: { width: 900, height: 560 }, deviceScaleFactor: 1, across: 640, whole: true },
-  { viewport: { width: 1000, height: 600 }, deviceScaleFactor: 1, across: 789, whole: false },
-  { viewport: { width: 1000, height: 600 }, deviceScaleFactor: 1.25, across: 986, whole: false },
-  { viewport: { width: 1366, height: 768 }, deviceScaleFactor: 1, across: 1013, whole: false },
-  { viewport: { width: 390, height: 844 }, deviceScaleFactor: 1, across: 382, whole: false },
-  { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, across: 1146, whole: false },
+  { viewport: { width: 1920, height: 1080 }, deviceScaleFactor: 1, across: 1428 },
+  { viewport: { width: 900, height: 560 }, deviceScaleFactor: 1, across: 724 },
+  { viewport: { width: 1000, height: 600 }, deviceScaleFactor: 1, across: 788 },
+  { viewport: { width: 1000, height: 600 }, deviceScaleFactor: 1.25, across: 980 },
+  { viewport: { width: 1366, height: 768 }, deviceScaleFactor: 1, across: 1012 },
+  { viewport: { width: 390, height: 844 }, deviceScaleFactor: 1, across: 381 },
+  { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, across: 1140 },
 ];
 
-for (const { viewport, deviceScaleFactor, across, whole } of fits) {
-  test(`at ${viewport.width}x${viewport.height}, ${deviceScaleFactor} device pixels a pixel, the screen is ${across} device pixels across${whole ? ", in blocks" : ", smoothed"}, on whole device pixels`, async () => {
+for (const { viewport, deviceScaleFactor, across } of fits) {
+  test(`at ${viewport.width}x${viewport.height}, ${deviceScaleFactor} device pixels a pixel, the screen is ${across} device pixels across, its backing store those pixels, on whole device pixels`, async () => {
     const context = await session.browser.newContext({ viewport, deviceScaleFactor });
     const viewer = await ViewerPage.open(context, session.server.url);
     const placed = await viewer.page.evaluate(() => {
       const canvas = document.getElementById("screen");
       const box = canvas.getBoundingClientRect();
-      return { box: [box.x, box.y, box.width, box.height].map((v) => v * devicePixelRatio), rendering: getComputedStyle(canvas).imageRendering };
+      return { box: [box.x, box.y, box.width, box.height].map((v) => v * devicePixelRatio), backing: [canvas.width, canvas.height] };
     });
     // Layout keeps 1/64 of a CSS pixel: within that of a whole device pixel.
     for (const value of placed.box) assert.ok(Math.abs(value - Math.round(value)) <= (deviceScaleFactor / 64) * 1.01, `${placed.box} in device pixels`);
     assert.equal(Math.round(placed.box[2]), across);
     assert.equal(Math.round(placed.box[3]), Math.round((across * 3) / 4));
-    assert.equal(placed.rendering, whole ? "pixelated" : "auto");
+    assert.deepEqual(placed.backing, [across, Math.round((across * 3) / 4)]);
     await context.close();
   });
 }
@@ -114,6 +115,69 @@ test("a held on-screen arrow repeats as a held key does, and stops when let go",
   assert.equal((await viewer.progress()).keysSent, sent + 1);
   await context.close();
 });
+
+// While the program cannot take keys yet, a held on-screen key gives its key once and waits:
+// its repeats start only once the program has caught up, so none pile up behind a load or a
+// link's replay. Each case opens a page that is not taking keys yet and says how to let it go on.
+const notTakingYet = [
+  {
+    name: "while the page loads",
+    link: "",
+    async open(page, url) {
+      let release;
+      const held = new Promise((resolve) => (release = resolve));
+      await page.route("**/calventirasto.wasm", async (route) => {
+        await held;
+        await route.continue();
+      });
+      await page.goto(url, { waitUntil: "domcontentloaded" });
+      return release;
+    },
+  },
+  {
+    // 14,000 keys on a processor 20 times slower: seconds of replay, the hold well inside them.
+    name: "while a link replays",
+    link: "R N I x x v x ".repeat(2000).trim(),
+    async open(page, url) {
+      const cdp = await page.context().newCDPSession(page);
+      await cdp.send("Emulation.setCPUThrottlingRate", { rate: 20 });
+      await page.goto(url, { waitUntil: "domcontentloaded" });
+      await page.waitForFunction(() => window.calventirasto?.framesShown > 0, null, { timeout: waitTimeoutMs });
+      return () => cdp.send("Emulation.setCPUThrottlingRate", { rate: 1 });
+    },
+  },
+];
+
+for (const { name, link, open } of notTakingYet) {
+  test(`a held on-screen key gives one key ${name}, and repeats only once the program takes keys`, async () => {
+    const context = await session.browser.newContext({ viewport: { width: 1024, height: 768 } });
+    const page = await context.newPage();
+    // The page's only timer is the held key's repeat: its turns, counted (a wait for a page
+    // function polls by animation frames, never by setTimeout).
+    await page.addInitScript(() => {
+      window.repeatTurns = 0;
+      const setTimer = window.setTimeout;
+      window.setTimeout = (callback, ...rest) => setTimer.call(window, (...args) => (++window.repeatTurns, callback(...args)), ...rest);
+    });
+    const letGo = await open(page, link === "" ? session.server.url : `${session.server.url}#keys=${encodeURIComponent(link)}`);
+    const viewer = new ViewerPage(page, true);
+    const box = await page.locator("#keys .r").boundingBox();
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.mouse.down();
+    // The repeat's timer has come round five times after its first pause: 750 ms held.
+    await page.waitForFunction(() => window.repeatTurns >= 6, null, { timeout: waitTimeoutMs });
+    assert.deepEqual(await viewer.progress().then((p) => [p.state, p.keysSent]), ["loading", 1], "one key, kept");
+    await letGo();
+    // Taken at last, the held key repeats again.
+    await page.waitForFunction(() => window.calventirasto.keysSent >= 4, null, { timeout: waitTimeoutMs });
+    await page.mouse.up();
+    const sent = (await viewer.progress()).keysSent;
+    await viewer.waitForKeysTaken(sent);
+    assert.equal(frameDifference(snapshotFrame(snapshotTool, `${link} ${"R ".repeat(sent)}`), await viewer.frame()), null, `${sent} R's after the link`);
+    assert.deepEqual(viewer.errors, []);
+    await context.close();
+  });
+}
 
 test("on a phone the focus ring shows only once the keyboard is used", async () => {
   const { context, viewer } = await openPhone();

@@ -5,11 +5,22 @@ const os = require("node:os");
 const path = require("node:path");
 const { PNG } = require("pngjs");
 
+// The options that give the tool `keyScript`, in `folder`: a script holding a NUL, which no
+// command line can carry, goes in a key file.
+function keyOptions(folder, keyScript) {
+  if (!keyScript.includes("\0")) return ["--keys", keyScript];
+  const file = path.join(folder, "keys.txt");
+  fs.writeFileSync(file, keyScript);
+  return ["--keys-file", file];
+}
 
-function snapshotFrame(tool, keyScript) {
+// With `window` ([width, height]) the picture of a window of that size, as --window makes it.
+function snapshotFrame(tool, keyScript, { window = null } = {}) {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), "calventirasto-snapshot-"));
   try {
-    const run = spawnSync(tool, ["--keys", keyScript, "--out", folder, "--last"], { encoding: "utf8" });
+    const size = window === null ? [] : ["--window", `${window[0]}x${window[1]}`];
+    const out = path.join(folder, "out");
+    const run = spawnSync(tool, [...keyOptions(folder, keyScript), "--out", out, "--last", ...size], { encoding: "utf8" });
     if (run.error) throw run.error;
     if (run.status !== 0)
       throw new Error(`the snapshot tool failed on '${keyScript}' (status ${run.status}): ${run.stderr}`);
@@ -22,4 +33,4 @@ function snapshotFrame(tool, keyScript) {
   }
 }
 
-module.exports = { snapshotFrame };
+module.exports = { snapshotFrame, keyOptions };

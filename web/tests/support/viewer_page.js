@@ -128,15 +128,17 @@ class ViewerPage {
     return this.page.evaluate(() => ({ ...window.pageWatch }));
   }
 
-  // The canvas's 640x350 backing pixels as RGBA.
+  // The 640x350 screen the program shows, as RGBA, from the page's side of the program (the
+  // canvas shows it scaled to its device pixels).
   async frame() {
     const { width, height, base64 } = await this.page.evaluate(() => {
-      const canvas = document.getElementById("screen");
-      const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+      const { indices, width, height, colours } = window.calventirasto.screen();
       let bytes = "";
-      for (let at = 0; at < data.length; at += 0x8000)
-        bytes += String.fromCharCode.apply(null, data.subarray(at, at + 0x8000));
-      return { width: canvas.width, height: canvas.height, base64: btoa(bytes) };
+      for (const index of indices) {
+        const c = colours[index];
+        bytes += String.fromCharCode(c >> 16, (c >> 8) & 0xff, c & 0xff, 0xff);
+      }
+      return { width, height, base64: btoa(bytes) };
     });
     return { width, height, rgba: Buffer.from(base64, "base64") };
   }
