@@ -20,12 +20,14 @@ import single_file
 WEB = os.path.dirname(os.path.abspath(__file__))
 
 ICON_SIZES = [32, 192, 512]
+FAVICON = "icon-32.png"
 # What a first visit fetches ("./" is index.html), which the service worker keeps at install.
-PAGE_FILES = ["index.html", "calventirasto.css", "calventirasto.js", "calventirasto.wasm", "manifest.webmanifest"] + [
-    f"icon-{size}.png" for size in ICON_SIZES
-]
-# What saving fetches on its first use, which the service worker keeps then.
+PAGE_FILES = ["index.html", "calventirasto.css", "calventirasto.js", "calventirasto.wasm", "manifest.webmanifest", FAVICON]
+# What the page fetches only on its first use, which the service worker keeps then: saving's
+# files, and the icons a browser asks for when it installs the page.
 SAVER_FILES = ["save.js", "saver_worker.js", "saver.wasm"]
+INSTALL_ICONS = [f"icon-{size}.png" for size in ICON_SIZES if f"icon-{size}.png" != FAVICON]
+KEPT_WHEN_USED = SAVER_FILES + INSTALL_ICONS
 # Bundled scripts: the file in the site, its entry module, and its form. The page's script is a
 # classic script, which also runs from a file (there a module script is refused): there it can
 # say why the program cannot load, and the single-file build holds it inline. The program's
@@ -50,7 +52,7 @@ GZIPPED_KINDS = (".html", ".css", ".js", ".wasm", ".webmanifest")
 def write_service_worker(site):
     # Its cache is named after what it caches, so every change installs anew.
     digest = hashlib.sha256()
-    for name in PAGE_FILES + SAVER_FILES:
+    for name in PAGE_FILES + KEPT_WHEN_USED:
         with open(os.path.join(site, name), "rb") as source:
             digest.update(source.read())
     with open(os.path.join(WEB, "sw.js"), encoding="utf-8") as source:
@@ -58,7 +60,7 @@ def write_service_worker(site):
     filled = {
         "@VERSION@": digest.hexdigest()[:16],
         '["@PAGE_FILES@"]': json.dumps(["./"] + PAGE_FILES[1:]),
-        '["@SAVER_FILES@"]': json.dumps(SAVER_FILES),
+        '["@KEPT_WHEN_USED@"]': json.dumps(KEPT_WHEN_USED),
     }
     for marker, value in filled.items():
         if marker not in text:

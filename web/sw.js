@@ -3,21 +3,22 @@
 // files are served from it first, and an older build's cache is dropped once this one is
 // active. Installing asks the server whether each file changed (no-cache): what the page itself
 // just downloaded comes back as a 304 from the browser's cache, so that a first visit downloads
-// each file once. Saving's files are no part of a first visit: they are kept when first used,
-// and a new build that finds them kept by an older one fetches its own with the rest.
+// each file once. Saving's files and the icons a browser installs the page with are no part of
+// a first visit: they are kept when first used, and a new build that finds them kept by an
+// older one fetches its own with the rest.
 const cacheName = "calventirasto-@VERSION@";
 const pageFiles = ["@PAGE_FILES@"];
-const saverFiles = ["@SAVER_FILES@"];
+const keptWhenUsed = ["@KEPT_WHEN_USED@"];
 
 const fresh = (file) => new Request(file, { cache: "no-cache" });
 
-// The saver's files an older build of the page has kept: the visitor has saved before.
-async function saverFilesKept() {
+// The files an older build of the page has kept once they were used.
+async function filesKeptBefore() {
   const older = (await caches.keys()).filter((name) => name !== cacheName && name.startsWith("calventirasto-"));
   const kept = new Set();
   for (const name of older) {
     const cache = await caches.open(name);
-    for (const file of saverFiles) if (await cache.match(file)) kept.add(file);
+    for (const file of keptWhenUsed) if (await cache.match(file)) kept.add(file);
   }
   return [...kept];
 }
@@ -26,7 +27,7 @@ self.addEventListener("install", (event) => {
   event.waitUntil(
     (async () => {
       const cache = await caches.open(cacheName);
-      await cache.addAll([...pageFiles, ...(await saverFilesKept())].map(fresh));
+      await cache.addAll([...pageFiles, ...(await filesKeptBefore())].map(fresh));
       await self.skipWaiting();
     })(),
   );
@@ -41,9 +42,9 @@ self.addEventListener("activate", (event) => {
   );
 });
 
-const saverPaths = new Set(saverFiles.map((file) => new URL(file, self.registration.scope).pathname));
+const keptPaths = new Set(keptWhenUsed.map((file) => new URL(file, self.registration.scope).pathname));
 
-// A saver file fetched for the first time, kept for the next use, offline included.
+// A file fetched for its first use, kept for the next, offline included.
 async function fetchAndKeep(request) {
   const response = await fetch(request);
   if (response.ok) {
@@ -60,6 +61,6 @@ self.addEventListener("fetch", (event) => {
   // The page itself, under any query: "./" stands for index.html.
   const isPage = request.mode === "navigate" && /\/(index\.html)?$/.test(url.pathname);
   const lookup = caches.match(isPage ? "./" : request, { cacheName, ignoreSearch: isPage });
-  const keeps = saverPaths.has(url.pathname);
+  const keeps = keptPaths.has(url.pathname);
   event.respondWith(lookup.then((cached) => cached ?? (keeps ? fetchAndKeep(request) : fetch(request))));
 });

@@ -93,8 +93,9 @@ for (const { link, script } of nulLinks) {
     fs.writeFileSync(keyFile, script);
     const tool = spawnSync(snapshotTool, ["--keys-file", keyFile, "--out", path.join(folder, "out")], { encoding: "utf8" });
     fs.rmSync(folder, { recursive: true, force: true });
-    // The tool names the key file's line ("FILE:1: ..."), the page the link's ("riga 1: ...").
-    const reason = tool.status === 0 ? null : tool.stderr.trim().split(`${keyFile}:`)[1]?.replace(/^(\d+): /, "riga $1: ");
+    // The tool says FILE:LINE: WHY; the page, which has no file, says riga LINE: WHY.
+    const located = new RegExp(`^calventirasto-snapshot: ${keyFile}:(\\d+): (.*)$`, "s").exec(tool.stderr.trim());
+    const reason = tool.status === 0 || located === null ? null : `riga ${located[1]}: ${located[2]}`;
     assert.ok(tool.status === 0 || reason, tool.stderr);
     const viewer = await ViewerPage.open(session.browser, `${session.server.url}#keys=${link}`);
     assert.equal((await viewer.progress()).linkError, reason);
