@@ -68,7 +68,15 @@ int main(int argc, char** argv) {
         if (!commandLine.start) return commandLine.exitStatus;
         app::ScriptedKeys script{std::move(commandLine.start->keys)};
         app::Window window{app::WindowOptions{.fullscreen = commandLine.start->fullscreen}};
-        return runInWindow(window, script);
+        int status = 0;
+        try {
+            status = runInWindow(window, script);
+        } catch (const app::EndedBySignal& ended) {
+            status = ended.exitStatus();
+        }
+        // Q, a close or an ending signal while F9's GIF is being made: it is finished first.
+        window.finishSaving();
+        return status;
     } catch (const app::EndedBySignal& ended) {
         return ended.exitStatus();
     } catch (const app::NoGraphicalSession&) {

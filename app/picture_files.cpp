@@ -97,9 +97,13 @@ std::filesystem::path saveScreenshot(const display::IndexedImage& image) {
                                    int attempts) { return imagefile::writeNewPng(folder, nameFor, attempts, image); });
 }
 
-std::filesystem::path savePictureGif(const std::vector<std::uint8_t>& gif) {
+std::filesystem::path savePictureGif(const imagefile::GifContents& gif) {
     return savePicture(".gif", [&](const std::filesystem::path& folder, const std::function<std::string(int)>& nameFor,
                                    int attempts) { return imagefile::writeNewGif(folder, nameFor, attempts, gif); });
+}
+
+std::filesystem::path savePictureGif(const std::vector<std::uint8_t>& gif) {
+    return savePictureGif([&gif](const imagefile::GifSink& sink) { sink(gif); });
 }
 
 }  // namespace app

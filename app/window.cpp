@@ -170,6 +170,8 @@ void Window::handOn(std::string keyText, display::Keyboard& keyboard) {
     keyboard.push(std::move(keyText));
 }
 
+void Window::finishSaving(std::chrono::milliseconds bound) { saveKeys_.finishSessionGif(bound); }
+
 void Window::takeEventsWhileScripted(const Screen& screen) {
     if (const int signal = signals_.received()) throw EndedBySignal{signal};
     const auto now = std::chrono::steady_clock::now();

@@ -73,6 +73,10 @@ public:
     // events (close, F11, F12, redraws) and shows the screen; keys typed meanwhile are dropped,
     // not mixed into the script.
     void takeEventsWhileScripted(const display::Screen& screen);
+    // For the end: waits for F9's GIF if one is being made, at most `bound`, then says where it
+    // went; past the bound it is dropped, saying so in one line.
+    void finishSaving(std::chrono::milliseconds bound = defaultSavingBound);
+    static constexpr std::chrono::milliseconds defaultSavingBound{10000};
 
 private:
     // SDL's video subsystem, shut down last.

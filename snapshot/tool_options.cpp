@@ -48,7 +48,7 @@ const std::array<cli::OptionSpec, 12>& optionTable() {
         {"keys", "SCRIPT", "i tasti di SCRIPT, dati uno a ogni attesa di un tasto"},
         {"keys-file", "FILE", "come --keys, con lo script letto da FILE\n(- per lo standard input)"},
         {"out", "CARTELLA", "la cartella dei file PNG (creata se manca)"},
-        {"gif", "FILE", "salva gli stessi schermi in FILE, una GIF animata che si ripete all'infinito"},
+        {"gif", "FILE", "salva gli stessi schermi in FILE, una GIF animata che si ripete all'infinito\n(- per lo standard output)"},
         {"last", "", "salva solo l'ultimo schermo"},
         {"only-view", "", "salva solo gli schermi della vista, con il titolo e il menu"},
         {"delay", "MS", "il tempo di ogni schermo della GIF in millisecondi, da 0 a 655350, arrotondato ai centesimi (200 se manca)"},
@@ -63,6 +63,9 @@ const std::array<cli::OptionSpec, 12>& optionTable() {
 
 void checkComplete(const ToolOptions& options) {
     if (!options.keyScript && !options.keyFile) throw UsageError("serve --keys o --keys-file");
+    // The PNGs' paths go to standard output, which would break the GIF there.
+    if (options.gifFile == "-" && !options.outputFolder.empty())
+        throw UsageError("--gif - scrive la GIF sullo standard output, dove --out scrive i percorsi: non vanno insieme");
     if (options.outputFolder.empty() && !options.gifFile) throw UsageError("serve --out con una cartella o --gif con un file");
 }
 

@@ -8,10 +8,14 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +26,8 @@
 #include <functional>
 #include <string>
 #include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "test_folder.h"
@@ -48,17 +54,24 @@ protected:
     const fs::path folder_ = scratch_.path();
 };
 
-TEST_P(AtomicFile, ReplacesAFileOrALinkWholeAndLeavesNothingBeside) {
-    std::ofstream(folder_ / "target") << "kept";
-    fs::create_symlink(folder_ / "target", folder_ / "link");
+// A link stays a link: the file it leads to is replaced whole, in that file's own folder.
+TEST_P(AtomicFile, ReplacesAFileOrALinksTargetWholeAndLeavesNothingBeside) {
+    fs::create_directory(folder_ / "elsewhere");
+    std::ofstream(folder_ / "elsewhere" / "target") << "old";
+    fs::create_symlink(folder_ / "elsewhere" / "target", folder_ / "link");
+    fs::create_symlink("link", folder_ / "link-to-link");
     imagefile::writeFileAtomically(folder_ / "shot", text("first"), GetParam());
     imagefile::writeFileAtomically(folder_ / "shot", text("second"), GetParam());
     imagefile::writeFileAtomically(folder_ / "link", text("new"), GetParam());
-    EXPECT_EQ(entries(folder_), (std::vector<std::string>{"link", "shot", "target"}));
+    EXPECT_EQ(entries(folder_), (std::vector<std::string>{"elsewhere", "link", "link-to-link", "shot"}));
     EXPECT_EQ(fileText(folder_ / "shot"), "second");
-    EXPECT_FALSE(fs::is_symlink(folder_ / "link"));
-    EXPECT_EQ(fileText(folder_ / "link"), "new");
-    EXPECT_EQ(fileText(folder_ / "target"), "kept");
+    EXPECT_TRUE(fs::is_symlink(folder_ / "link"));
+    EXPECT_EQ(fileText(folder_ / "elsewhere" / "target"), "new");
+    imagefile::writeFileAtomically(folder_ / "link-to-link", text("newer"), GetParam());
+    EXPECT_TRUE(fs::is_symlink(folder_ / "link-to-link"));
+    EXPECT_TRUE(fs::is_symlink(folder_ / "link"));
+    EXPECT_EQ(fileText(folder_ / "elsewhere" / "target"), "newer");
+    EXPECT_EQ(entries(folder_ / "elsewhere"), std::vector<std::string>{"target"});
 }
 
 TEST_P(AtomicFile, ANewFileTakesTheFirstFreeNameAndNeverReplacesOne) {
@@ -289,5 +302,112 @@ TEST(AtomicFile, AWriteThatDidNotReachTheFileWholeIsAnError) {
         EXPECT_TRUE(entries(folder.path()).empty()) << c.what << ": neither the file nor a temporary one";
     }
 }
+
+// --- names that are not regular files ---
+
+namespace through {
+
+// What a reader of the FIFO at `path`, open before `write` runs, gets: all of it stays in the
+// pipe's buffer, and a writer that made a file in its place instead gives the reader nothing.
+std::string readWhile(const fs::path& path, const std::function<void()>& write) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0) return "(no reader)";
+    write();
+    std::string got;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) got.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+    return got;
+}
+
+TEST(WrittenThrough, AFifoOrALinkToOneIsWrittenStraightThroughAndKept) {
+    const test::TestFolder scratch;
+    const fs::path fifo = scratch.path() / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink("pipe", scratch.path() / "link");
+    for (const fs::path& name : {fifo, scratch.path() / "link"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(readWhile(fifo, [&] { writeFileAtomically(name, text("through")); }), "through");
+        EXPECT_TRUE(fs::is_fifo(fifo));
+        EXPECT_EQ(entries(scratch.path()), (std::vector<std::string>{"link", "pipe"}));
+    }
+    EXPECT_TRUE(fs::is_symlink(scratch.path() / "link"));
+}
+
+TEST(WrittenThrough, ASocketIsWrittenAsAConnectionToIt) {
+    const test::TestFolder scratch;
+    const fs::path path = scratch.path() / "socket";
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::copy(path.native().begin(), path.native().end(), address.sun_path);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    writeFileAtomically(path, text("to the socket"));
+    // The connection waits in the queue with what it sent; a writer that did not connect leaves
+    // none there.
+    std::string got;
+    const int connection = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK);
+    char buffer[256];
+    for (ssize_t n; connection >= 0 && (n = ::read(connection, buffer, sizeof buffer)) > 0;)
+        got.append(buffer, static_cast<std::size_t>(n));
+    if (connection >= 0) ::close(connection);
+    ::close(listener);
+    EXPECT_EQ(got, "to the socket");
+    EXPECT_TRUE(fs::is_socket(path));
+}
+
+// As root, private nodes of the null and full devices, so that a writer that replaced them
+// could not take the system's; as anyone else, the system's, which only root could replace.
+TEST(WrittenThrough, ADeviceKeepsItsNodeAndAFullOneIsAnError) {
+    const test::TestFolder scratch;
+    fs::path null = "/dev/null", full = "/dev/full";
+    if (::geteuid() == 0) {
+        null = scratch.path() / "null";
+        full = scratch.path() / "full";
+        ASSERT_EQ(::mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+        ASSERT_EQ(::mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
+    }
+    writeFileAtomically(null, text("nothing"));
+    EXPECT_TRUE(fs::is_character_file(null));
+    try {
+        writeFileAtomically(full, text(std::string(70000, 'x')));
+        ADD_FAILURE() << "a full device took the file";
+    } catch (const std::system_error& error) {
+        EXPECT_EQ(error.code(), std::errc::no_space_on_device);
+    }
+    EXPECT_TRUE(fs::is_character_file(full));
+    if (::geteuid() == 0) {
+        EXPECT_EQ(entries(scratch.path()), (std::vector<std::string>{"full", "null"}));
+    }
+}
+
+// Refused before anything is made: a folder, and a link that leads nowhere (its target is not
+// made either).
+TEST(WrittenThrough, AFolderAndADanglingLinkAreRefusedInWords) {
+    const test::TestFolder scratch;
+    fs::create_directory(scratch.path() / "folder");
+    fs::create_symlink("folder", scratch.path() / "to-folder");
+    fs::create_symlink("missing", scratch.path() / "dangling");
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"folder", "è una cartella"},
+        {"to-folder", "è una cartella"},
+        {"folder/", "è il nome di una cartella"},
+        {"new/", "è il nome di una cartella"},
+        {"dangling", "è un collegamento simbolico che non porta a nessun file"},
+    };
+    for (const auto& [name, words] : cases) {
+        try {
+            writeFileAtomically(scratch.path() / name, text("x"));
+            ADD_FAILURE() << name << " was written";
+        } catch (const imagefile::RefusedName& refused) {
+            EXPECT_EQ(refused.what(), words) << name;
+        }
+    }
+    EXPECT_EQ(entries(scratch.path()), (std::vector<std::string>{"dangling", "folder", "to-folder"}));
+    EXPECT_TRUE(fs::is_empty(scratch.path() / "folder"));
+}
+
+}  // namespace through
 
 }  // namespace

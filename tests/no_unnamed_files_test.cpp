@@ -79,17 +79,16 @@ protected:
     const fs::path folder_ = scratch_.path();
 };
 
-TEST_P(NamedFallback, ReplacesAFileOrALinkWholeAndLeavesNothingBeside) {
-    std::ofstream(folder_ / "target") << "kept";
+TEST_P(NamedFallback, ReplacesAFileOrALinksTargetWholeAndLeavesNothingBeside) {
+    std::ofstream(folder_ / "target") << "old";
     fs::create_symlink(folder_ / "target", folder_ / "link");
     imagefile::writeFileAtomically(folder_ / "shot", text("first"));
     imagefile::writeFileAtomically(folder_ / "shot", text("second"));
     imagefile::writeFileAtomically(folder_ / "link", text("new"));
     EXPECT_EQ(entries(folder_), (std::vector<std::string>{"link", "shot", "target"}));
     EXPECT_EQ(fileText(folder_ / "shot"), "second");
-    EXPECT_FALSE(fs::is_symlink(folder_ / "link"));
-    EXPECT_EQ(fileText(folder_ / "link"), "new");
-    EXPECT_EQ(fileText(folder_ / "target"), "kept");
+    EXPECT_TRUE(fs::is_symlink(folder_ / "link"));
+    EXPECT_EQ(fileText(folder_ / "target"), "new");
 }
 
 TEST_P(NamedFallback, ANewFileTakesTheFirstFreeNameAndNeverReplacesOne) {

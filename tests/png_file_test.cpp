@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,48 @@ TEST(PngFile, ReadsBackThePaletteColours) {
     ASSERT_EQ(read.width, 16);
     ASSERT_EQ(read.height, 2);
     for (int i = 0; i < 32; ++i) EXPECT_EQ(read.pixels[i], display::palette[i % 16]) << i;
+}
+
+// The colour table holds the colours the image shows, each pixel at the fewest bits that table
+// needs; every width packs its last byte of a row right. Read back by libpng's own reader.
+TEST(PngFile, TheTableHoldsTheColoursShownAtTheFewestBits) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> colours;  // cycled through the pixels
+        int bitDepth;
+    };
+    const std::vector<Case> cases{
+        {"black", {0}, 1},
+        {"two", {12, 3}, 1},
+        {"the view's four", {0, 9, 14, 15}, 2},
+        {"three rarer ones", {2, 5, 13}, 2},
+        {"five", {0, 1, 4, 14, 15}, 4},
+        {"all sixteen", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, 4},
+    };
+    const test::TestFolder scratch;
+    for (const Case& c : cases)
+        for (const int width : {1, 3, 7, 8, 9, 17}) {
+            SCOPED_TRACE(std::string(c.name) + ", width " + std::to_string(width));
+            // Sixteen rows or more hold every colour at any width.
+            IndexedImage image{width, 16, {}};
+            for (int i = 0; i < width * 16; ++i) image.pixels.push_back(c.colours[static_cast<std::size_t>(i) % c.colours.size()]);
+            const fs::path path = scratch.path() / "shown.png";
+            writePng(path, image);
+            std::ifstream in(path, std::ios::binary);
+            const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), {}};
+            ASSERT_GT(bytes.size(), 33u);
+            EXPECT_EQ(bytes[24], c.bitDepth);  // IHDR's bit depth
+            EXPECT_EQ(bytes[25], 3);           // a colour table
+            const auto plte = std::search(bytes.begin(), bytes.end(), std::begin("PLTE"), std::end("PLTE") - 1);
+            ASSERT_NE(plte, bytes.end());
+            const std::size_t length = std::size_t{plte[-4]} << 24 | std::size_t{plte[-3]} << 16 |
+                                       std::size_t{plte[-2]} << 8 | plte[-1];
+            EXPECT_EQ(length, 3 * std::set<std::uint8_t>(c.colours.begin(), c.colours.end()).size());
+            const RgbImage read = readPng(path);
+            ASSERT_EQ(read.pixels.size(), image.pixels.size());
+            for (std::size_t i = 0; i < image.pixels.size(); ++i)
+                ASSERT_EQ(read.pixels[i], display::palette[image.pixels[i]]) << "pixel " << i;
+        }
 }
 
 TEST(PngFile, ErrorsNameThePath) {

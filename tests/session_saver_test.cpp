@@ -15,6 +15,8 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -171,6 +173,63 @@ TEST_F(SessionGifKey, AnUnwritablePicturesFolderIsSaidInTheTitle) {
     pushPress(SDLK_F9);
     ASSERT_TRUE(waitForTitle("impossibile salvare la GIF della sessione: ")) << title();
     EXPECT_NE(title().find("pictures"), std::string::npos) << title();
+}
+
+// What a stream is sent while the test holds it.
+class Captured {
+public:
+    explicit Captured(std::ostream& stream) : stream_(stream), previous_(stream.rdbuf(text_.rdbuf())) {}
+    ~Captured() { stream_.rdbuf(previous_); }
+    std::string text() const { return text_.str(); }
+
+private:
+    std::ostream& stream_;
+    std::ostringstream text_;
+    std::streambuf* previous_;
+};
+
+// Q, a close or an ending signal right after F9: the end waits for the GIF, then says where it
+// went, once.
+TEST_F(SessionGifKey, TheEndWaitsForAGifBeingMade) {
+    const Keys keys(150, "R");  // screens that all differ
+    takeKeys(keys);
+    pushPress(SDLK_F9);
+    window_->idleUntil(screen_, keyboard_, std::chrono::steady_clock::now());
+    ASSERT_NE(title().find("GIF della sessione"), std::string::npos) << title();
+    const Captured out(std::cout), err(std::cerr);
+    window_->finishSaving();
+    const std::vector<fs::path> files(fs::directory_iterator(pictures_), {});
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(out.text(), files[0].string() + "\n");
+    EXPECT_EQ(err.text(), "");
+    std::ifstream in(files[0], std::ios::binary);
+    const test::Decoded gif = test::decode({std::istreambuf_iterator<char>(in), {}});
+    std::size_t screens = 0;
+    for (const test::DecodedFrame& frame : gif.frames) screens += static_cast<std::size_t>(frame.durationMs / 200);
+    EXPECT_EQ(screens, keys.size() + 1);
+}
+
+// Past the bound the GIF is given up: one line says so, and nothing of it is left.
+TEST_F(SessionGifKey, PastTheBoundTheEndSaysTheGifWasNotSaved) {
+    takeKeys(Keys(session::maxSessionKeys, "R"));
+    pushPress(SDLK_F9);
+    window_->idleUntil(screen_, keyboard_, std::chrono::steady_clock::now());
+    const Captured out(std::cout), err(std::cerr);
+    window_->finishSaving(std::chrono::milliseconds(0));
+    EXPECT_EQ(title(), "CALVENTIRASTO - salvataggio della GIF…");
+    EXPECT_EQ(out.text(), "");
+    EXPECT_EQ(err.text(), "calventirasto: GIF della sessione non salvata: non è stata finita in 0 secondi\n");
+    EXPECT_TRUE(!fs::exists(pictures_) || fs::is_empty(pictures_));
+}
+
+// With no GIF being made, the end says nothing and waits for nothing.
+TEST_F(SessionGifKey, WithNoGifBeingMadeTheEndSaysNothing) {
+    takeKeys({"R"});
+    const Captured out(std::cout), err(std::cerr);
+    window_->finishSaving(std::chrono::milliseconds(0));
+    EXPECT_EQ(out.text(), "");
+    EXPECT_EQ(err.text(), "");
+    EXPECT_EQ(title(), "CALVENTIRASTO");
 }
 
 }  // namespace
