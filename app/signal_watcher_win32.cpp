@@ -38,26 +38,29 @@ WatcherLink& link() {
     return watcherLink;
 }
 
-void request(int signal) {
+// Whether a watcher took the request; without one (the window gone), the handlers before this
+// one end the program.
+bool request(int signal) {
     WatcherLink& shared = link();
     const std::lock_guard lock(shared.mutex);
-    if (shared.received == nullptr) return;
+    if (shared.received == nullptr) return false;
     int none = 0;
     shared.received->compare_exchange_strong(none, signal);
-    if (!shared.started) return;
+    if (!shared.started) return true;
     SDL_Event event{};
     event.type = shared.wakeEvent;
     SDL_PushEvent(&event);
+    return true;
 }
 
 BOOL WINAPI onConsoleEvent(DWORD type) {
     switch (type) {
         case CTRL_C_EVENT:
-        case CTRL_BREAK_EVENT: request(SIGINT); return TRUE;
+        case CTRL_BREAK_EVENT: return request(SIGINT);
         case CTRL_CLOSE_EVENT:
         case CTRL_LOGOFF_EVENT:
         case CTRL_SHUTDOWN_EVENT: {
-            request(hangUpSignal);
+            if (!request(hangUpSignal)) return FALSE;
             WatcherLink& shared = link();
             std::unique_lock lock(shared.mutex);
             shared.ended.wait_for(lock, std::chrono::seconds(4), [&] { return shared.watcher == nullptr; });
@@ -81,7 +84,9 @@ SignalWatcher::SignalWatcher() {
         shared.watcher = this;
         shared.received = &received_;
     }
-    SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+    // Installed once and kept: the system holds its handler list while a handler runs.
+    static const bool installed = SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+    (void)installed;
     std::signal(SIGTERM, onTerminate);
 }
 

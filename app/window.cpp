@@ -107,8 +107,10 @@ Window::Video::Video() {
     handleX11Errors();
     skipUnreachableWayland();
     // The desktop entry's id as the Wayland app_id and the X11 class, for docks to find the icon.
-    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", CALVENTIRASTO_APP_ID, 1);
-    SDL_setenv("SDL_VIDEO_X11_WMCLASS", CALVENTIRASTO_APP_ID, 1);
+#ifndef _WIN32
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", CALVENTIRASTO_APP_ID, 1);
+    setenv("SDL_VIDEO_X11_WMCLASS", CALVENTIRASTO_APP_ID, 1);
+#endif
     if (SDL_Init(SDL_INIT_VIDEO) != 0) fail("SDL_Init");
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver == nullptr || !isVideoDriverAcceptable(driver, std::getenv("SDL_VIDEODRIVER"))) {

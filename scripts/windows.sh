@@ -26,7 +26,7 @@ if [[ -d "$out" ]]; then
   done
 fi
 
-packages=(cmake ninja-build python3 python3-xlib dpkg-dev zip unzip console-setup-linux googletest
+packages=(build-essential cmake ninja-build python3 python3-xlib dpkg-dev zip unzip console-setup-linux googletest
           g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev
           wine wine64 nsis xvfb xdotool imagemagick libsdl2-dev libpng-dev libgif-dev)
 missing=()

@@ -89,35 +89,42 @@ TEST(AtomicFileOnWindows, KeepsUtf8NamesWhole) {
     EXPECT_EQ(contentsOf(path), "named");
 }
 
-// The slow writer, started with its standard output on a pipe; ready once it said "writing".
+// The slow writer, started with its standard input and output on pipes; ready once it said
+// "writing". `forever`: it never finishes the file; else it does on a line on its input.
 class SlowWriter {
 public:
-    explicit SlowWriter(const fs::path& folder) {
+    SlowWriter(const fs::path& folder, bool forever) {
         SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-        HANDLE writeEnd = nullptr;
-        if (!CreatePipe(&readEnd_, &writeEnd, &inherited, 0)) throw std::system_error(GetLastError(), std::system_category());
+        HANDLE outputEnd = nullptr;
+        HANDLE inputEnd = nullptr;
+        if (!CreatePipe(&readEnd_, &outputEnd, &inherited, 0) || !CreatePipe(&inputEnd, &writeEnd_, &inherited, 0))
+            throw std::system_error(static_cast<int>(GetLastError()), std::system_category());
         SetHandleInformation(readEnd_, HANDLE_FLAG_INHERIT, 0);
+        SetHandleInformation(writeEnd_, HANDLE_FLAG_INHERIT, 0);
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdOutput = writeEnd;
+        startup.hStdOutput = outputEnd;
         startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-        std::wstring commandLine = L"\"" + fs::path(CALVENTIRASTO_SLOW_WRITER).wstring() + L"\" \"" + folder.wstring() + L"\"";
+        startup.hStdInput = inputEnd;
+        std::wstring commandLine = L"\"" + fs::path(CALVENTIRASTO_SLOW_WRITER).wstring() + L"\" \"" + folder.wstring() +
+                                   L"\"" + (forever ? L" --forever" : L"");
         const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                                             &startup, &process_);
-        CloseHandle(writeEnd);
-        if (!started) throw std::system_error(GetLastError(), std::system_category());
+        CloseHandle(outputEnd);
+        CloseHandle(inputEnd);
+        if (!started) throw std::system_error(static_cast<int>(GetLastError()), std::system_category());
     }
     ~SlowWriter() {
         kill();
         CloseHandle(readEnd_);
+        CloseHandle(writeEnd_);
         CloseHandle(process_.hThread);
         CloseHandle(process_.hProcess);
     }
 
-    // The first line it writes; empty when it ended first.
-    std::string firstLine() {
+    // The next line it writes; empty when it ended first.
+    std::string nextLine() {
         std::string line;
         char c = 0;
         DWORD got = 0;
@@ -126,20 +133,36 @@ public:
         return line;
     }
 
+    void finish() {
+        DWORD written = 0;
+        WriteFile(writeEnd_, "go\n", 3, &written, nullptr);
+    }
+
+    bool running() const { return WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT; }
+
+    // Its exit status, once it ended (within a minute).
+    DWORD status() const {
+        WaitForSingleObject(process_.hProcess, 60000);
+        DWORD code = 0;
+        GetExitCodeProcess(process_.hProcess, &code);
+        return code;
+    }
+
     void kill() {
-        TerminateProcess(process_.hProcess, 9);
+        if (running()) TerminateProcess(process_.hProcess, 9);
         WaitForSingleObject(process_.hProcess, INFINITE);
     }
 
 private:
     HANDLE readEnd_ = nullptr;
+    HANDLE writeEnd_ = nullptr;
     PROCESS_INFORMATION process_{};
 };
 
 TEST(AtomicFileOnWindows, AKilledWriterLeavesOnlyATemporaryThatTheNextRunRemoves) {
     const test::TestFolder folder;
-    SlowWriter writer(folder.path());
-    ASSERT_EQ(writer.firstLine(), "writing");
+    SlowWriter writer(folder.path(), true);
+    ASSERT_EQ(writer.nextLine(), "writing");
     const std::vector<std::string> writing = temporaries(folder.path());
     ASSERT_EQ(writing.size(), 1u);
     EXPECT_EQ(test::entries(folder.path()), writing) << "nothing under the picture's name while it is written";
@@ -164,6 +187,33 @@ TEST(AtomicFileOnWindows, TheSweepLeavesOtherFilesAlone) {
     fs::create_directory(folder / ".calventirasto-0123456789abcdef.tmp");
     imagefile::removeStaleTemporaries(folder.path());
     EXPECT_EQ(test::entries(folder.path()).size(), 4u);
+}
+
+// The console's Ctrl+C comes while a file is being written: it waits until the file is whole
+// under its name, then ends the program with 130, as the interrupt signal does.
+TEST(AtomicFileOnWindows, CtrlCWhileWritingWaitsForTheWholeFileThenEndsWith130) {
+    FreeConsole();
+    ASSERT_TRUE(AllocConsole()) << GetLastError();
+    // This process stays: Ctrl+C reaches every process of the console.
+    SetConsoleCtrlHandler(nullptr, FALSE);
+    const auto stay = [](DWORD type) -> BOOL { return type == CTRL_C_EVENT; };
+    SetConsoleCtrlHandler(stay, TRUE);
+    const test::TestFolder folder;
+    {
+        SlowWriter writer(folder.path(), false);
+        ASSERT_EQ(writer.nextLine(), "writing");
+        ASSERT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) << GetLastError();
+        ASSERT_EQ(writer.nextLine(), "interrupted");
+        // Held while the file is written: nothing under its name yet, the writer still there.
+        EXPECT_EQ(temporaries(folder.path()), test::entries(folder.path()));
+        EXPECT_TRUE(writer.running());
+        writer.finish();
+        EXPECT_EQ(writer.status(), 130u);
+    }
+    SetConsoleCtrlHandler(stay, FALSE);
+    FreeConsole();
+    EXPECT_EQ(test::entries(folder.path()), std::vector<std::string>{"picture.png"});
+    EXPECT_EQ(contentsOf(folder / "picture.png"), "half a picture, and the rest");
 }
 
 }  // namespace

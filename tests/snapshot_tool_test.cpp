@@ -290,7 +290,7 @@ TEST(SnapshotToolOutput, ShrunkWindowKeepsEveryLitPixel) {
     std::ostringstream out, err;
     ASSERT_EQ(runSnapshotTool({"--keys", "R R N", "--last", "--window", "462x347", "--out", scratch.path().string()},
                               in, out, err),
-              3)
+              0)
         << err.str();
     const RgbImage shown = readPng(scratch.path() / "003-waiting.png");
     const std::vector<std::uint8_t> screen = test::shownScreens({"R", "R", "N"}).screens.back();

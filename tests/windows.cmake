@@ -12,7 +12,7 @@ gtest_discover_tests(calventirasto_windows_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_
 
 # A writer that stops inside its writing until it is killed, for the stale-temporary cases.
 add_executable(calventirasto_slow_writer slow_writer_win32.cpp)
-target_link_libraries(calventirasto_slow_writer PRIVATE calventirasto_imagefile)
+target_link_libraries(calventirasto_slow_writer PRIVATE calventirasto_imagefile calventirasto_cli)
 add_dependencies(calventirasto_windows_tests calventirasto_slow_writer)
 
 add_executable(calventirasto_golden_tests golden_test.cpp)

@@ -86,8 +86,10 @@ public:
         if (fd < 0) throw std::system_error(ERROR_NOT_ENOUGH_MEMORY, std::system_category());
         file_ = _fdopen(fd, "wb");
         if (file_ == nullptr) {
+            // Closing the descriptor closes the handle: the temporary goes first.
+            FILE_DISPOSITION_INFO remove{TRUE};
+            SetFileInformationByHandle(handle_, FileDispositionInfo, &remove, sizeof remove);
             _close(fd);
-            file_ = nullptr;
             handle_ = INVALID_HANDLE_VALUE;
             throw std::system_error(ERROR_NOT_ENOUGH_MEMORY, std::system_category());
         }
@@ -132,12 +134,13 @@ private:
 
 // Console ending requests (Ctrl+C, Ctrl+Break, the console closed) wait while a file is being
 // written: the system calls this on a thread of its own, which is kept until the writing is
-// done and then passes the request on to the handlers before it. One hold for the process, as
-// the system's handler list is the process's.
+// done and then passes the request on to the handlers installed before it (the window's, or
+// the one that ends the program). One hold for the process, as the handler list is the process's.
 struct EndingHold {
     std::mutex mutex;
     std::condition_variable released;
     int holders = 0;
+    bool installed = false;
 };
 
 EndingHold& endingHold() {
@@ -157,14 +160,17 @@ BOOL WINAPI waitWhileHeld(DWORD) {
 HeldEndingSignals::HeldEndingSignals() {
     EndingHold& hold = endingHold();
     const std::lock_guard lock(hold.mutex);
-    if (hold.holders++ == 0) SetConsoleCtrlHandler(waitWhileHeld, TRUE);
+    // Installed once and kept: the system holds its handler list while a handler runs, so taking
+    // it away here, while a request waits in it, would wait for ever.
+    if (!hold.installed) hold.installed = SetConsoleCtrlHandler(waitWhileHeld, TRUE);
+    ++hold.holders;
 }
 
 HeldEndingSignals::~HeldEndingSignals() {
     EndingHold& hold = endingHold();
     {
         const std::lock_guard lock(hold.mutex);
-        if (--hold.holders == 0) SetConsoleCtrlHandler(waitWhileHeld, FALSE);
+        --hold.holders;
     }
     hold.released.notify_all();
 }

@@ -16,7 +16,7 @@ import sys
 from pathlib import Path
 
 PAGE = ["index.html", "calventirasto.css", "calventirasto.js", "calventirasto.wasm"]
-TABLE_FILES = PAGE + ["saver.wasm", "save.js", "calventirasto.html"]
+TABLE_FILES = PAGE + ["saver.wasm", "save.js", "saver_worker.js", "calventirasto.html"]
 
 
 GZIPPED = """

@@ -22,6 +22,7 @@ from Xlib.ext import xtest
 
 from window_test import (Failure, Session, desktop_entry_id, error_output, rgb_bytes, run_checks, start_xvfb,
                          wait_exit, wait_for)
+from summary import summary_line, summary_status  # noqa: E402  (tests/summary.py, on the path window_test sets)
 
 OUTPUT = (1024, 768)
 
@@ -220,8 +221,8 @@ def main():
             passed, failed = passed + more[0], failed + more[1]
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    print("desktops: %d passed, %d failed" % (passed, failed))
-    return 1 if failed else 0
+    print(summary_line("desktops", passed, failed))
+    return summary_status(failed)
 
 
 if __name__ == "__main__":

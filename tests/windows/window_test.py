@@ -5,8 +5,9 @@ Keys are typed with xdotool and the window is captured with ImageMagick's import
 must equal the snapshot tool's --window picture of the same keys at the window's size, before
 and after F11 (fullscreen, the whole screen's size). F12's file must appear in the Wine
 prefix's own Pictures folder, its path printed, byte for byte the snapshot tool's PNG at the
-window's whole scale; q ends the program with 0, and so does a close. Every wait is for what
-is awaited (the window, its picture, a line, the exit), bounded in time.
+window's whole scale, and F9's file the snapshot tool's GIF of the session at that scale; q
+ends the program with 0, and so does a close. Every wait is for what is awaited (the window,
+its picture, a line, the exit), bounded in time.
 
 Usage: window_test.py VIEWER.exe SDL2.dll SNAPSHOT_TOOL   (WINEPREFIX, DISPLAY set)
 """
@@ -153,7 +154,14 @@ class WindowTest:
         shutil.rmtree(out)
         return data
 
-    def keys_fullscreen_f12_and_q(self, viewer):
+    def snapshot_gif(self, script, *options):
+        out = os.path.join(tempfile.mkdtemp(dir=self.work), "session.gif")
+        subprocess.run([self.snapshot_tool, "--keys", script, "--gif", out, *options], capture_output=True, timeout=60)
+        data = open(out, "rb").read()
+        shutil.rmtree(os.path.dirname(out))
+        return data
+
+    def keys_fullscreen_f12_f9_and_q(self, viewer):
         viewer.shows("")
         viewer.keys("r", "r", "n")
         viewer.shows("R R N")
@@ -173,6 +181,15 @@ class WindowTest:
         if open(unix, "rb").read() != self.snapshot("R R N", "--scale", str(scale)):
             raise Failure("F12's file is not the snapshot tool's PNG at scale %d" % scale)
         os.remove(unix)
+        # F9: the session so far, replayed, as an animated GIF at F12's size.
+        viewer.keys("F9")
+        path = until("F9's path on standard output", lambda: len(viewer.lines) > 1 and viewer.lines[1])
+        unix = subprocess.run(["winepath", "-u", path], check=True, capture_output=True, text=True).stdout.strip()
+        if os.path.dirname(os.path.realpath(unix)) != os.path.realpath(self.pictures):
+            raise Failure("F9 wrote %s, not into %s" % (unix, self.pictures))
+        if open(unix, "rb").read() != self.snapshot_gif("R R N", "--scale", str(scale)):
+            raise Failure("F9's file is not the snapshot tool's GIF at scale %d" % scale)
+        os.remove(unix)
         viewer.keys("q")
         status = viewer.status()
         if status != 0:
@@ -187,7 +204,7 @@ class WindowTest:
 
     def run(self):
         failures = 0
-        for case, arguments in ((self.keys_fullscreen_f12_and_q, []), (self.close_ends_with_0, ["--keys", "V"])):
+        for case, arguments in ((self.keys_fullscreen_f12_f9_and_q, []), (self.close_ends_with_0, ["--keys", "V"])):
             name = case.__name__.replace("_", " ")
             viewer = None
             try:
