@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "window_x11.h"
+#include "window_wayland.h"
 
 namespace app {
 
@@ -25,12 +25,26 @@ bool FullscreenState::handleKey(const SDL_KeyboardEvent& key) {
     return true;
 }
 
+void FullscreenState::handleResize() {
+    if (!remaximize_ || fullscreen()) return;
+    remaximize_ = false;
+    SDL_RestoreWindow(window_);
+    SDL_MaximizeWindow(window_);
+}
+
 bool FullscreenState::handleSystemEvent(const SDL_Event& event) {
     const std::optional<bool> pressed = fullscreenKeyEvent(event);
     if (!pressed) return false;
     if (*pressed && !keyDown_) set(!fullscreen());
     keyDown_ = *pressed;
     return true;
+}
+
+MaximizedAxes FullscreenState::maximizedNow() const {
+    // SDL's own flag for both ways, which it keeps through a quick pair of F11 where the window
+    // manager's state is still on its way; the window manager's for one way only.
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0) return {true, true};
+    return maximizedAxes(window_).value_or(MaximizedAxes{});
 }
 
 bool FullscreenState::fullscreen() const {
@@ -55,10 +69,16 @@ void FullscreenState::set(bool fullscreen) {
             SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
         }
     } else {
-        if (fullscreen) wasMaximized_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0;
+        if (fullscreen && !this->fullscreen()) wasMaximized_ = maximizedNow();
         SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         // Leaving fullscreen, SDL puts back the window's size, not its maximized state.
-        if (!fullscreen && wasMaximized_) SDL_MaximizeWindow(window_);
+        if (!fullscreen) {
+            if (wasMaximized_.vertically && wasMaximized_.horizontally)
+                SDL_MaximizeWindow(window_);
+            else
+                maximize(window_, wasMaximized_);
+            remaximize_ = isWaylandWindow(window_) && wasMaximized_.any();
+        }
     }
     setBypassCompositor(window_, fullscreen);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "command_line.h"
+#include "crash_notice.h"
 #include "display/illegal_call.h"
 #include "display/keyboard.h"
 #include "display/screen.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
     // A standard output that goes away must not end the window: the write just fails, and the
     // stream says nothing more.
     cli::prepareProcess(cli::ProgramKind::windowed);
+    app::installCrashNotice();
     try {
         // Read before the window opens: --help, --version and every mistake need no display.
         const app::CommandLine commandLine =

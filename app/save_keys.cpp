@@ -57,8 +57,8 @@ void SaveKeys::saveSessionGif(int scale) {
         case SessionSaver::Start::tooLong:
             std::cerr << "calventirasto: impossibile salvare la GIF della sessione: più di "
                       << session::maxSessionKeys << " tasti" << std::endl;
-            notice_.say("impossibile salvare la GIF della sessione: più di " + std::to_string(session::maxSessionKeys) +
-                        " tasti");
+            notice_.say("impossibile salvare la GIF della sessione: più di " +
+                        std::to_string(session::maxSessionKeys) + " tasti");
             break;
     }
 }

@@ -25,6 +25,13 @@ using display::Screen;
 // The frame a window manager or the window's own decorations add, until the real one is known:
 // a title bar and thin borders.
 constexpr Size assumedFrame{8, 40};
+// On Wayland SDL knows no panel (the usable area is the whole output) and the frame is
+// libdecor's 24-pixel title bar: room is left for both, a 32-pixel panel as weston's and GNOME's.
+constexpr Size assumedWaylandFrame{0, 24 + 32};
+
+Size assumedFrameOn(const char* driver) {
+    return driver != nullptr && std::string_view(driver) == "wayland" ? assumedWaylandFrame : assumedFrame;
+}
 
 SDL_Rect usableBounds(int displayIndex) {
     SDL_Rect usable;
@@ -82,7 +89,8 @@ void setMinimumSize(SDL_Window* window, const SDL_Rect& usable, Size frame) {
 SDL_Window* createdWindow() {
     const SDL_Rect usable = usableBounds(0);
     // A window manager puts the frame's corner where a new window asks to be.
-    const SDL_Rect start = placed(usable, assumedFrame);
+    const Size frame = assumedFrameOn(SDL_GetCurrentVideoDriver());
+    const SDL_Rect start = placed(usable, frame);
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
     SDL_Window* window = SDL_CreateWindow(windowTitle, start.x, start.y, start.w, start.h,
                                           flags | WindowPresenter::windowFlags());
@@ -90,7 +98,7 @@ SDL_Window* createdWindow() {
     if (window == nullptr) window = SDL_CreateWindow(windowTitle, start.x, start.y, start.w, start.h, flags);
     required(window, "SDL_CreateWindow");
     // Set before the window is shown, so that the window manager has them from the start.
-    setMinimumSize(window, usable, assumedFrame);
+    setMinimumSize(window, usable, frame);
     setWindowIcon(window);
     return window;
 }
@@ -135,7 +143,7 @@ Window::Window(const WindowOptions& options)
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SDL_ShowWindow(window_.get());
     if (!options.fullscreen) fitFrame(usableBounds(0));
-    presenter_.surface();
+    presenter_.prepare();
     SDL_StartTextInput();
     usLetterPositions_ = needsUsLetterPositions();
     signalEvent_ = SDL_RegisterEvents(1);
@@ -204,6 +212,7 @@ void Window::handle(const SDL_Event& event, KeyTextCollector& keyTexts, const Sc
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw WindowClosed{};
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 presenter_.redrawWhole();
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) fullscreen_.handleResize();
             break;
         case SDL_KEYMAPCHANGED:
             usLetterPositions_ = needsUsLetterPositions();

@@ -102,7 +102,9 @@ private:
     Uint32 signalEvent_ = static_cast<Uint32>(-1);  // the event type of the signal watcher's wake-up
     std::chrono::steady_clock::time_point nextScriptedLook_{};  // when a replay next takes events
     bool allIconSizesSet_ = false;  // after the first frame, not to delay it
-    bool usLetterPositions_ = false;  // the layout types no Latin letters: letters by their US keys
+    // The layout in effect types no Latin letters, as the last letter key typed showed (at first
+    // the layout's first group): letters by their US keys.
+    bool usLetterPositions_ = false;
 };
 
 }  // namespace app

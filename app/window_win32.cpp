@@ -18,6 +18,11 @@ void setIconProperty(SDL_Window*, std::span<const int>, const std::function<disp
 
 std::optional<bool> fullscreenKeyEvent(const SDL_Event&) { return std::nullopt; }
 
+// SDL's maximized flag says all there is: Windows maximizes both ways at once.
+std::optional<MaximizedAxes> maximizedAxes(SDL_Window*) { return std::nullopt; }
+
+void maximize(SDL_Window*, MaximizedAxes) {}
+
 // SDL's key codes already follow the layout in use; the window's own check of them decides.
 std::optional<bool> pressTypesLatinLetters(const SDL_Event&) { return std::nullopt; }
 

@@ -82,6 +82,49 @@ void setIconProperty(SDL_Window* window, std::span<const int> sizes,
     XFlush(x->display);
 }
 
+std::optional<MaximizedAxes> maximizedAxes(SDL_Window* window) {
+    const std::optional<X11Window> x = x11Window(window);
+    if (!x) return std::nullopt;
+    const Atom vertical = atom(x->display, "_NET_WM_STATE_MAXIMIZED_VERT");
+    const Atom horizontal = atom(x->display, "_NET_WM_STATE_MAXIMIZED_HORZ");
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    MaximizedAxes axes;
+    if (XGetWindowProperty(x->display, x->window, atom(x->display, "_NET_WM_STATE"), 0, 64, False, XA_ATOM, &type,
+                           &format, &count, &after, &data) == Success &&
+        data != nullptr && format == 32) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count; ++i) {
+            axes.vertically = axes.vertically || atoms[i] == vertical;
+            axes.horizontally = axes.horizontally || atoms[i] == horizontal;
+        }
+    }
+    if (data != nullptr) XFree(data);
+    return axes;
+}
+
+void maximize(SDL_Window* window, MaximizedAxes axes) {
+    const std::optional<X11Window> x = x11Window(window);
+    if (!x || !axes.any()) return;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = x->window;
+    event.xclient.message_type = atom(x->display, "_NET_WM_STATE");
+    event.xclient.format = 32;
+    constexpr long add = 1, fromAnApplication = 1;
+    const Atom vertical = atom(x->display, "_NET_WM_STATE_MAXIMIZED_VERT");
+    const Atom horizontal = atom(x->display, "_NET_WM_STATE_MAXIMIZED_HORZ");
+    event.xclient.data.l[0] = add;
+    event.xclient.data.l[1] = static_cast<long>(axes.vertically ? vertical : horizontal);
+    event.xclient.data.l[2] = static_cast<long>(axes.vertically && axes.horizontally ? horizontal : 0);
+    event.xclient.data.l[3] = fromAnApplication;
+    XSendEvent(x->display, DefaultRootWindow(x->display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XFlush(x->display);
+}
+
 std::optional<bool> fullscreenKeyEvent(const SDL_Event& event) {
     if (event.type != SDL_SYSWMEVENT || event.syswm.msg->subsystem != SDL_SYSWM_X11) return std::nullopt;
     XEvent x = event.syswm.msg->msg.x11.event;

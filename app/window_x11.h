@@ -29,6 +29,17 @@ void setBypassCompositor(SDL_Window* window, bool bypass);
 void setIconProperty(SDL_Window* window, std::span<const int> sizes,
                      const std::function<display::IndexedImage(int)>& draw);
 
+// Which ways the window manager has the window maximized (_NET_WM_STATE): a window may be
+// maximized one way only, which SDL does not count as maximized.
+struct MaximizedAxes {
+    bool vertically = false, horizontally = false;
+    bool any() const { return vertically || horizontally; }
+};
+// Nothing on other drivers.
+std::optional<MaximizedAxes> maximizedAxes(SDL_Window* window);
+// Asks the window manager to maximize the window those ways, as a pager does.
+void maximize(SDL_Window* window, MaximizedAxes axes);
+
 // For X's own press (true) of F11 or of Enter with Alt, or release (false) of F11 or Enter: SDL takes a
 // release and a press at the same instant for auto-repeat, so two quick presses would be one.
 std::optional<bool> fullscreenKeyEvent(const SDL_Event& event);

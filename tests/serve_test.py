@@ -26,9 +26,13 @@ ANSWER_TIMEOUT_S = 60
 class Server:
     """serve.py on a free port of 127.0.0.1 over `folder`, until stop()."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, open_files=None):
+        def limit_open_files():
+            if open_files is not None:
+                resource.setrlimit(resource.RLIMIT_NOFILE, (open_files, resource.getrlimit(resource.RLIMIT_NOFILE)[1]))
+
         self.process = subprocess.Popen([sys.executable, SERVE, "--port", "0", folder], stdout=subprocess.PIPE,
-                                        text=True)
+                                        text=True, preexec_fn=limit_open_files)
         url = self.process.stdout.readline().strip()
         match = re.fullmatch(r"http://127\.0\.0\.1:(\d+)/", url)
         if match is None:
@@ -363,9 +367,17 @@ class Connections(ServeTest):
         listening = subprocess.run(["ss", "-Hltn", f"sport = :{self.server.address[1]}"], capture_output=True,
                                    text=True, check=True).stdout.split()
         self.assertEqual(int(listening[2]), expected_queue, listening)
-        with open(f"/proc/{self.server.process.pid}/limits") as limits:
-            files = next(line.split()[3:5] for line in limits if line.startswith("Max open files"))
-        self.assertEqual(files[0], files[1] if files[1] != "unlimited" else "65536", "open files: soft, hard " + str(files))
+        # Started with the usual soft limit of 1024 open files, it takes all it may have.
+        hard = resource.getrlimit(resource.RLIMIT_NOFILE)[1]
+        if hard != resource.RLIM_INFINITY and hard <= 1024:
+            self.skipTest(f"the hard limit of open files is {hard}")
+        low = Server(self.site, open_files=1024)
+        try:
+            with open(f"/proc/{low.process.pid}/limits") as limits:
+                soft = next(line.split()[3] for line in limits if line.startswith("Max open files"))
+        finally:
+            low.stop()
+        self.assertEqual(soft, str(hard) if hard != resource.RLIM_INFINITY else "65536")
 
     def test_many_clients_at_once_are_all_answered(self):
         results = []

@@ -24,8 +24,8 @@
 // The canvas's picture outlives each run of the program (its size is the page's), and the page
 // resizes it from no C++ caller that could hand it over: the one instance is reached here.
 page::CanvasPicture& canvasPicture() {
-    static page::CanvasPicture picture;
-    return picture;
+    static page::CanvasPicture* const picture = new page::CanvasPicture;  // lives as long as the page
+    return *picture;
 }
 
 // The canvas now covers width x height device pixels: its picture is drawn again at that size.

@@ -20,8 +20,8 @@ import tempfile
 from Xlib import X, XK, display as xdisplay
 from Xlib.ext import xtest
 
-from window_test import (Failure, Session, desktop_entry_id, error_output, rgb_bytes, run_checks, start_xvfb,
-                         wait_exit, wait_for)
+from window_test import (CRASHES_TO_THE_PROGRAM, Failure, Session, crashed_with_its_line, desktop_entry_id,
+                         error_output, first_difference, rgb_bytes, run_checks, start_xvfb, wait_exit, wait_for)
 from summary import summary_line, summary_status  # noqa: E402  (tests/summary.py, on the path window_test sets)
 
 OUTPUT = (1024, 768)
@@ -37,7 +37,7 @@ def unprivileged():
 class SwaySession:
     """sway on an X window of its own Xvfb, driven through its IPC socket."""
 
-    def __init__(self, viewer, snapshot_tool, work):
+    def __init__(self, viewer, snapshot_tool, work, config_lines=()):
         self.viewer, self.snapshot_tool, self.work = viewer, snapshot_tool, work
         self.xvfb, name = start_xvfb(OUTPUT)
         self.x = xdisplay.Display(name)
@@ -46,7 +46,7 @@ class SwaySession:
         self.runtime = tempfile.mkdtemp(prefix="calventirasto-sway-")
         config = os.path.join(self.runtime, "config")
         with open(config, "w") as f:
-            f.write("xwayland disable\n")
+            f.write("\n".join(("xwayland disable",) + tuple(config_lines)) + "\n")
         if os.geteuid() == 0:
             os.chown(self.runtime, 65534, 65534)
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.runtime, "XDG_RUNTIME_DIR": self.runtime,
@@ -84,10 +84,10 @@ class SwaySession:
         self.xvfb.wait()
         shutil.rmtree(self.runtime, ignore_errors=True)
 
-    def launch(self, args=()):
+    def launch(self, args=(), extra_env=None):
         out, err = tempfile.TemporaryFile(dir=self.work), tempfile.TemporaryFile(dir=self.work)
-        process = subprocess.Popen([self.viewer, *args], env=self.env, stdin=subprocess.DEVNULL, stdout=out,
-                                   stderr=err)
+        process = subprocess.Popen([self.viewer, *args], env=dict(self.env, **(extra_env or {})),
+                                   stdin=subprocess.DEVNULL, stdout=out, stderr=err)
         process.out_file, process.err_file = out, err
         self.processes.append(process)
         return process
@@ -146,9 +146,204 @@ class SwaySession:
         self.x.sync()
 
 
+class CageSession:
+    """cage, the kiosk, running one viewer on an X window of its own Xvfb, in private mount and
+    network namespaces: the X display it may start for Xwayland stays its own, beside the Xvfb's
+    socket alone. cage runs the viewer itself, as the unprivileged user when root (a copy of it,
+    which that user may run)."""
+
+    def __init__(self, viewer, snapshot_tool, work):
+        self.snapshot_tool, self.work = snapshot_tool, work
+        self.xvfb, name = start_xvfb(OUTPUT)
+        self.x = xdisplay.Display(name)
+        self.runtime = tempfile.mkdtemp(prefix="calventirasto-cage-")
+        self.viewer = os.path.join(self.runtime, "calventirasto")
+        shutil.copy(viewer, self.viewer)
+        self.err = os.path.join(self.runtime, "stderr")
+        if os.geteuid() == 0:
+            os.chown(self.runtime, 65534, 65534)
+        number = name.lstrip(":")
+        private_x = (
+            'mkdir -p "$1/x" && mount --bind /tmp/.X11-unix "$1/x" && mount -t tmpfs tmpfs /tmp/.X11-unix && '
+            'touch /tmp/.X11-unix/X%s && mount --bind "$1/x/X%s" /tmp/.X11-unix/X%s && shift && exec "$@"'
+            % (number, number, number))
+        command = unprivileged() + ["cage", "--", "sh", "-c", 'exec "$0" 2>"$1"', self.viewer, self.err]
+        if os.geteuid() == 0:
+            command = ["unshare", "--mount", "--net", "sh", "-c", private_x, "sh", tempfile.mkdtemp(dir=work)] + command
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.runtime, "XDG_RUNTIME_DIR": self.runtime,
+               "DISPLAY": name, "WLR_BACKENDS": "x11", "WLR_RENDERER": "pixman", "WLR_X11_OUTPUTS": "1",
+               "ASAN_OPTIONS": "detect_leaks=0"}
+        self.cage = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.output = wait_for(self.output_window, 20, "cage's output window")
+
+    output_window = SwaySession.output_window
+    capture = SwaySession.capture
+    shown_at = SwaySession.shown_at
+    snapshot = SwaySession.snapshot
+    park_pointer = SwaySession.park_pointer
+    press = SwaySession.press
+
+    def close(self):
+        if self.cage.poll() is None:
+            self.cage.kill()
+        self.cage.wait()
+        self.x.close()
+        self.xvfb.terminate()
+        self.xvfb.wait()
+        shutil.rmtree(self.runtime, ignore_errors=True)
+
+
+MUTTER_OUTPUT = (800, 600)
+LIBDECOR_TITLE = 24
+POINTER_BOX = 32
+
+
+class MutterSession:
+    """GNOME's compositor nested in an X window of its own Xvfb, without Xwayland (so no X display
+    of its own), on a session bus of its own; keys go to its window, given the X focus."""
+
+    def __init__(self, viewer, snapshot_tool, work):
+        self.viewer, self.snapshot_tool, self.work = viewer, snapshot_tool, work
+        self.xvfb, name = start_xvfb(OUTPUT)
+        self.x = xdisplay.Display(name)
+        self.runtime = tempfile.mkdtemp(dir=work)
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.runtime, "XDG_RUNTIME_DIR": self.runtime,
+               "DISPLAY": name}
+        # The pointer outside mutter's window, so that it draws none into the pictures compared.
+        self.x.screen().root.warp_pointer(OUTPUT[0] - 1, OUTPUT[1] - 1)
+        self.x.sync()
+        self.mutter = subprocess.Popen(["dbus-run-session", "--", "mutter", "--wayland", "--nested", "--no-x11",
+                                        "--wayland-display=mutter-e2e"], env=env, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL, start_new_session=True)
+        self.output = wait_for(self.output_window, 30, "mutter's window")
+        wait_for(lambda: os.path.exists(os.path.join(self.runtime, "mutter-e2e")), 30, "mutter's socket")
+        self.env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "SDL_VIDEODRIVER")}
+        self.env.update(XDG_RUNTIME_DIR=self.runtime, WAYLAND_DISPLAY="mutter-e2e",
+                        ASAN_OPTIONS=":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"])))
+        self.processes = []
+
+    output_window = SwaySession.output_window
+    launch = SwaySession.launch
+    snapshot = SwaySession.snapshot
+
+    def capture(self):
+        png = os.path.join(self.work, "mutter.png")
+        subprocess.run(["import", "-window", str(self.output), png], env={"DISPLAY": self.x.get_display_name()},
+                       check=True, capture_output=True, timeout=20)
+        return self.without_pointer(rgb_bytes(png))
+
+    @staticmethod
+    def without_pointer(rgb):
+        """The picture with the top left corner, where mutter draws its pointer until it moves,
+        blacked out; no screen compared has anything there."""
+        out = bytearray(rgb)
+        width = MUTTER_OUTPUT[0]
+        for y in range(POINTER_BOX):
+            out[3 * y * width:3 * (y * width + POINTER_BOX)] = bytes(3 * POINTER_BOX)
+        return bytes(out)
+
+    def shown_at(self, rect):
+        x, y, w, h = rect
+        whole = self.capture()
+        width = MUTTER_OUTPUT[0]
+        return b"".join(whole[3 * ((y + row) * width + x):3 * ((y + row) * width + x + w)] for row in range(h))
+
+    def press(self, key):
+        display = {"DISPLAY": self.x.get_display_name()}
+        subprocess.run(["xdotool", "windowfocus", "--sync", str(self.output)], env=display, timeout=20, check=True)
+        subprocess.run(["xdotool", "key", key], env=display, timeout=20, check=True)
+
+    def close(self):
+        for p in self.processes:
+            if p.poll() is None:
+                p.kill()
+                p.wait()
+        # The session bus and mutter with it: the group dbus-run-session leads.
+        if self.mutter.poll() is None:
+            os.killpg(self.mutter.pid, 9)
+        self.mutter.wait()
+        self.x.close()
+        self.xvfb.terminate()
+        self.xvfb.wait()
+
+
+def check_mutter_maximized_round_trip(viewer, snapshot_tool, work):
+    """Maximized under GNOME's compositor (as it maximizes a window of nearly its size), F11 twice:
+    maximized again at the size it gives, below the title bar, not a title bar's height taller
+    with its bottom cut."""
+    session = MutterSession(viewer, snapshot_tool, work)
+    try:
+        process = session.launch()
+        inside = (0, LIBDECOR_TITLE, MUTTER_OUTPUT[0], MUTTER_OUTPUT[1] - LIBDECOR_TITLE)
+        expected = session.snapshot("", inside[2:])
+
+        def maximized():
+            return session.shown_at(inside) == expected
+
+        try:
+            wait_for(maximized, 10, "the window maximized")
+        except Failure:
+            session.press("super+Up")
+            wait_for(maximized, 10, "the window maximized")
+        before = session.capture()
+        session.press("F11")
+        fullscreen = session.without_pointer(session.snapshot("", MUTTER_OUTPUT))
+        wait_for(lambda: session.capture() == fullscreen, 10, "fullscreen")
+        session.press("F11")
+        try:
+            wait_for(lambda: session.capture() == before, 10, "maximized as before")
+        except Failure as failure:
+            raise Failure("%s: %s" % (failure, first_difference(session.shown_at(inside), expected, inside[2])))
+        session.press("q")
+        if wait_exit(process, 5) != 0:
+            raise Failure("Q gave status %s: %s" % (process.returncode, error_output(process)))
+    finally:
+        session.close()
+
+
+def check_cage(viewer, snapshot_tool, work):
+    """In cage without -d (no server-side decorations): the window is the whole output, the
+    snapshot tool's picture at its size, no band of a title bar; Q ends the kiosk."""
+    session = CageSession(viewer, snapshot_tool, work)
+    try:
+        session.park_pointer()
+        whole = (0, 0) + OUTPUT
+        expected = session.snapshot("", OUTPUT)
+        try:
+            wait_for(lambda: session.shown_at(whole) == expected, 20, "the picture covering the output")
+        except Failure as failure:
+            raise Failure("%s: %s" % (failure, first_difference(session.shown_at(whole), expected, OUTPUT[0])))
+        session.press("r")
+        expected = session.snapshot("R", OUTPUT)
+        wait_for(lambda: session.shown_at(whole) == expected, 10, "the screen of R")
+        session.press("q")
+        try:
+            session.cage.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            raise Failure("cage still running after Q")
+        with open(session.err) as f:
+            said = f.read()
+        if said:
+            raise Failure("the viewer said %r" % said)
+    finally:
+        session.close()
+
+
 def shows_snapshot(session, view, script=""):
     _, x, y, w, h, _ = view
     return session.shown_at((x, y, w, h)) == session.snapshot(script, (w, h))
+
+
+def wait_for_snapshot(session, view, what, script=""):
+    """Waits until the window shows the snapshot tool's picture, or says where it differs."""
+    try:
+        # Each look runs the snapshot tool too, which the sanitizer build makes slow on a busy
+        # machine: a picture that is right stops the wait at once, so the bound is generous.
+        wait_for(lambda: shows_snapshot(session, view, script), 40, what)
+    except Failure:
+        _, x, y, w, h, _ = view
+        raise Failure("%s: %s" % (what, first_difference(session.shown_at((x, y, w, h)),
+                                                         session.snapshot(script, (w, h)), w)))
 
 
 def one_view(session, fullscreen=None):
@@ -175,13 +370,13 @@ def check_sway_fullscreen(session):
     view = wait_for(one_view(session, True), 20, "a fullscreen window")
     if view[3:5] != OUTPUT:
         raise Failure("fullscreen at %dx%d" % view[3:5])
-    wait_for(lambda: shows_snapshot(session, view), 10, "the picture covering the output")
+    wait_for_snapshot(session, view, "the picture covering the output")
     session.press("F11")
     view = wait_for(one_view(session, False), 10, "a tiled window after F11")
-    wait_for(lambda: shows_snapshot(session, view), 10, "the picture at the tile's %dx%d" % view[3:5])
+    wait_for_snapshot(session, view, "the picture at the tile's %dx%d" % view[3:5])
     session.press("F11")
     view = wait_for(one_view(session, True), 10, "fullscreen again after the second F11")
-    wait_for(lambda: shows_snapshot(session, view), 10, "the picture covering the output again")
+    wait_for_snapshot(session, view, "the picture covering the output again")
     quit_all(session, [process])
 
 
@@ -191,15 +386,78 @@ def check_sway_side_by_side(session):
     first = session.launch()
     wait_for(one_view(session), 20, "the first window")
     second = session.launch()
-    views = wait_for(lambda: (lambda v: v if len(v) == 2 else None)(session.views()), 20, "two windows")
     entry, _ = desktop_entry_id()
+
+    def both_tiled_and_drawn():
+        # Read again each time: sway lays the tiles out after the second window appears.
+        views = session.views()
+        ok = len(views) == 2 and all(v[3] < 640 and shows_snapshot(session, v) for v in views)
+        return views if ok else None
+
+    try:
+        views = wait_for(both_tiled_and_drawn, 40, "two tiles narrower than 640, each with the whole picture")
+    except Failure as failure:
+        views = session.views()
+        differences = [(v[3:5], first_difference(session.shown_at(v[1:5]), session.snapshot("", v[3:5]), v[3]))
+                       for v in views]
+        raise Failure("%s: %s" % (failure, differences))
     for view in views:
         if view[0] != entry:
             raise Failure("app_id %r, not the desktop entry's id %r" % (view[0], entry))
-        if view[3] >= 640:
-            raise Failure("a tile %dx%d, not narrower than 640" % view[3:5])
-        wait_for(lambda: shows_snapshot(session, view), 10, "the whole picture in the %dx%d tile" % view[3:5])
     quit_all(session, [second, first])
+
+
+def check_sway_virtual_keyboard(session):
+    """Keys from a virtual keyboard (wtype, the protocol on-screen keyboards use), where Debian 12's
+    SDL crashes in some runs: R and N reach the program and Q ends it with 0, or the viewer dies
+    saying why in one line; never without a word."""
+    for attempt in range(3):
+        process = session.launch(extra_env={"ASAN_OPTIONS": session.env["ASAN_OPTIONS"] + ":" + CRASHES_TO_THE_PROGRAM})
+        # A virtual keyboard once seen may crash the next viewer as it starts.
+        wait_for(lambda: one_view(session)() or process.poll() is not None, 20, "the window")
+        for key in ("r", "n", "q") if process.poll() is None else ():
+            subprocess.run(["wtype", key], env=session.env, capture_output=True, timeout=20)
+            if process.poll() is not None:
+                break
+        status = wait_exit(process, 10)
+        if status != 0 and not crashed_with_its_line(process):
+            raise Failure("attempt %d: status %s, stderr %r" % (attempt, status, error_output(process)))
+        wait_for(lambda: not session.views(), 10, "the window gone")
+
+
+# sway's keyboard with two layouts, switched with Alt+Shift.
+TWO_LAYOUTS = ("input * {", "  xkb_layout us,ru", "  xkb_options grp:alt_shift_toggle", "}")
+
+
+def check_sway_two_layouts(session):
+    """us,ru switched to ru with Alt+Shift while the viewer runs (SDL keeps the first layout's keys
+    and says nothing): the keys where R and N are give R N, and the key where Q is quits."""
+    process = session.launch()
+    wait_for(lambda: (lambda v: v and shows_snapshot(session, v))(one_view(session)()), 40, "the first frame")
+    view = one_view(session)()
+
+    def active_layouts():
+        inputs = json.loads(session.swaymsg("-t", "get_inputs") or "[]")
+        return [i.get("xkb_active_layout_name") for i in inputs if i.get("type") == "keyboard"]
+
+    if "Russian" in active_layouts():
+        raise Failure("Russian before the switch: %s" % active_layouts())
+    # Shift, then Alt with it: the order that sway's keyboard takes for the switch.
+    for code, kind in ((50, X.KeyPress), (64, X.KeyPress), (64, X.KeyRelease), (50, X.KeyRelease)):
+        xtest.fake_input(session.x, kind, code)
+    session.x.sync()
+    wait_for(lambda: "Russian" in active_layouts(), 5, "sway's keyboard on the second layout")
+    # The raw positions of R and N, then Q, as a keyboard sends them.
+    for code in (27, 57):
+        xtest.fake_input(session.x, X.KeyPress, code)
+        xtest.fake_input(session.x, X.KeyRelease, code)
+    session.x.sync()
+    wait_for_snapshot(session, view, "the screen of R N", "R N")
+    xtest.fake_input(session.x, X.KeyPress, 24)
+    xtest.fake_input(session.x, X.KeyRelease, 24)
+    session.x.sync()
+    if wait_exit(process, 5) != 0:
+        raise Failure("the key at Q gave status %s: %s" % (process.returncode, error_output(process)))
 
 
 def main():
@@ -207,13 +465,21 @@ def main():
     work = tempfile.mkdtemp(prefix="calventirasto-desktops-")
     passed = failed = 0
     try:
+        passed, failed = run_checks([
+            ("cage: the whole output, no title bar's band; Q ends the kiosk",
+             lambda: check_cage(viewer, snapshot_tool, work)),
+            ("mutter: maximized, F11 twice, maximized again at the size it gives",
+             lambda: check_mutter_maximized_round_trip(viewer, snapshot_tool, work)),
+        ])
         for name, check in [
             ("sway: --fullscreen is followed, F11 leaves it and comes back", check_sway_fullscreen),
             ("sway: two tiles narrower than 640 each show the whole picture; app_id", check_sway_side_by_side),
+            ("sway: a virtual keyboard's keys work, or a crash is said in one line", check_sway_virtual_keyboard),
+            ("sway: us,ru switched with Alt+Shift: R, N and Q by position", check_sway_two_layouts),
         ]:
             if os.environ.get("E2E_ONLY", "") not in name:
                 continue
-            session = SwaySession(viewer, snapshot_tool, work)
+            session = SwaySession(viewer, snapshot_tool, work, TWO_LAYOUTS if check is check_sway_two_layouts else ())
             try:
                 more = run_checks([(name, lambda: check(session))])
             finally:

@@ -911,6 +911,36 @@ def check_fullscreen_round_trips(session):
     wait_exit(process, 5)
 
 
+def check_maximized_one_way(session):
+    """Maximized vertically only, or horizontally only: after F11 twice, so again, at the same size."""
+    for axes in (("VERT",), ("HORZ",)):
+        process, window, _ = session.start_viewer()
+        atoms = [session.x.intern_atom("_NET_WM_STATE_MAXIMIZED_" + axis) for axis in axes]
+        others = [session.x.intern_atom("_NET_WM_STATE_MAXIMIZED_" + axis) for axis in ("VERT", "HORZ")
+                  if axis not in axes]
+
+        def maximized_so():
+            state = session.property(window, "_NET_WM_STATE")
+            value = state.value if state is not None else []
+            return all(a in value for a in atoms) and not any(a in value for a in others)
+
+        session.run("xdotool", "windowfocus", "--sync", window)
+        windowed = session.geometry(window)
+        session.change_state(window, 1, atoms)
+        # Maximized one way: that side grows to the screen's, the other stays.
+        size = wait_for(lambda: (lambda g: g if maximized_so() and g != windowed else None)(session.geometry(window)),
+                        5, "maximized %s" % axes)
+        session.type_keys(window, "F11", focused=True)
+        wait_for(lambda: session.is_fullscreen(window) and session.geometry(window) == SCREEN_SIZE, 5, "fullscreen")
+        session.type_keys(window, "F11", focused=True)
+        wait_for(lambda: not session.is_fullscreen(window) and maximized_so() and session.geometry(window) == size, 5,
+                 "maximized %s again at %dx%d, not %s" % (axes, size[0], size[1], session.geometry(window)))
+        expected = session.snapshot("", "--window", "%dx%d" % size)
+        wait_for(lambda: session.capture_whole(window)[2] == expected, 5, "the picture at %dx%d" % size)
+        session.close_window(window)
+        wait_exit(process, 5)
+
+
 def check_screen_saver(session):
     """The X screen saver starts while the viewer waits for keys."""
     from Xlib.ext import screensaver
@@ -945,8 +975,10 @@ class WestonSession:
     """A Wayland compositor (weston, drawing with pixman into a window of its own Xvfb), and the
     viewer started on it with no X display at all. Keys go in through the X server's XTest."""
 
-    def __init__(self, viewer, snapshot_tool, work):
+    def __init__(self, viewer, snapshot_tool, work, output=WESTON_OUTPUT, scale=1):
+        """`output` in device pixels, at the output scale `scale`."""
         self.viewer, self.snapshot_tool, self.work = viewer, snapshot_tool, work
+        self.output_size, self.scale = output, scale
         self.xvfb, name = start_xvfb()
         self.x = xdisplay.Display(name)
         runtime = tempfile.mkdtemp(dir=work)
@@ -954,7 +986,7 @@ class WestonSession:
         env = dict(os.environ, DISPLAY=name, XDG_RUNTIME_DIR=runtime)
         self.weston = subprocess.Popen(
             ["weston", "--backend=x11-backend.so", "--use-pixman", "--socket=" + socket, "--idle-time=0",
-             "--width=%d" % WESTON_OUTPUT[0], "--height=%d" % WESTON_OUTPUT[1]],
+             "--width=%d" % (output[0] // scale), "--height=%d" % (output[1] // scale), "--scale=%d" % scale],
             env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.output = wait_for(self.weston_window, 20, "weston's output window")
         wait_for(lambda: os.path.exists(os.path.join(runtime, socket)), 20, "weston's socket")
@@ -999,18 +1031,19 @@ class WestonSession:
         """The picture with the corners that weston draws its pointer in blacked out: the pointer
         is kept in the output's bottom right corner, or at the top left before weston has seen
         it move; no screen of this test has anything there."""
-        w, h = WESTON_OUTPUT
+        w, h = self.output_size
+        box = POINTER_BOX * self.scale
         out = bytearray(rgb)
-        for y in range(POINTER_BOX):
-            out[3 * y * w:3 * (y * w + POINTER_BOX)] = bytes(3 * POINTER_BOX)
-        for y in range(h - POINTER_BOX, h):
-            out[3 * (y * w + w - POINTER_BOX):3 * (y + 1) * w] = bytes(3 * POINTER_BOX)
+        for y in range(box):
+            out[3 * y * w:3 * (y * w + box)] = bytes(3 * box)
+        for y in range(h - box, h):
+            out[3 * (y * w + w - box):3 * (y + 1) * w] = bytes(3 * box)
         return bytes(out)
 
     def park_pointer(self):
         """Moves the pointer into the corner: by two steps, so that weston sees a motion even when
         it is there already, but has not taken the earlier one (while starting up)."""
-        w, h = WESTON_OUTPUT
+        w, h = self.output_size
         for x, y in ((w - 2, h - 2), (w - 1, h - 1)):
             subprocess.run(["xdotool", "mousemove", str(x), str(y)], env=self.x_env, check=True, timeout=20)
 
@@ -1062,6 +1095,132 @@ def check_wayland(session):
             process.wait()
 
 
+def check_wayland_output_scale(viewer, snapshot_tool, work):
+    """At an output scale of 2: the picture drawn at the output's device pixels, exact, not blown up
+    from half the size; F12 saves at the size shown (1600x1200 pixels: 1280x960)."""
+    output = (1600, 1200)
+    session = WestonSession(viewer, snapshot_tool, work, output=output, scale=2)
+    process = None
+    try:
+        pictures = os.path.join(work, "scaled pictures")
+        process = session.launch(["--fullscreen"], {"XDG_PICTURES_DIR": pictures})
+        first = session.snapshot("", output)
+        wait_for(lambda: session.shows(first), 20, "the first frame at 1600x1200 device pixels")
+        session.press("r")
+        expected = session.snapshot("R", output)
+        try:
+            wait_for(lambda: session.shows(expected), 20, "the picture of R at 1600x1200 device pixels")
+        except Failure:
+            raise Failure("%s; status %s, stderr %r" % (
+                first_difference(session.capture(), expected, output[0]), process.poll(), error_output(process)))
+        session.press("F12")
+        path = wait_for(lambda: standard_output(process), 10, "F12's picture")
+        if rgb_bytes(path) != Session.snapshot(session, "R", "--scale", "2"):
+            raise Failure("F12's picture %s is not the snapshot tool's at scale 2" % path)
+        session.press("q")
+        if wait_exit(process, 5) != 0:
+            raise Failure("Q gave status %s" % process.returncode)
+    finally:
+        if process is not None and process.poll() is None:
+            process.kill()
+            process.wait()
+        session.close()
+
+
+CRASH_LINE = "calventirasto: arresto anomalo (segnale "
+
+
+# Under the sanitizers a crash is theirs to report, unless told to leave it to the program.
+CRASHES_TO_THE_PROGRAM = "handle_segv=0:handle_sigbus=0:handle_abort=0:handle_sigill=0:handle_sigfpe=0"
+
+
+def crashed_with_its_line(process):
+    """Whether the viewer died of a signal having said so in one line, as it must where SDL crashes."""
+    lines = error_output(process).splitlines()
+    return process.returncode < 0 and len(lines) == 1 and lines[0].startswith(CRASH_LINE)
+
+
+def check_wayland_small_output_fullscreen(viewer, snapshot_tool, work):
+    """Fullscreen on a 640x480 output, from the start and by F11 from a window: the whole output is
+    the snapshot tool's picture, centred, not shifted by a frame's worth."""
+    output = (640, 480)
+    session = WestonSession(viewer, snapshot_tool, work, output=output)
+    process = None
+    try:
+        expected = session.snapshot("", output)
+
+        def covers(what):
+            try:
+                wait_for(lambda: session.shows(expected), 20, what)
+            except Failure as failure:
+                raise Failure("%s: %s; status %s" % (failure, first_difference(session.capture(), expected, output[0]),
+                                                     process.poll()))
+
+        process = session.launch(["--fullscreen"])
+        covers("the picture covering the 640x480 output")
+        session.press("q")
+        wait_exit(process, 5)
+        process = session.launch(extra_env={"WAYLAND_DEBUG": "1"})
+        # The window has the keyboard once weston says so.
+        wait_for(lambda: any("wl_keyboard@" in line and ".enter(" in line
+                             for line in error_output(process).splitlines()), 20, "the keyboard's focus")
+        session.press("F11")
+        covers("the picture covering the output after F11")
+        session.press("q")
+        if wait_exit(process, 5) != 0:
+            raise Failure("Q gave status %s" % process.returncode)
+    finally:
+        if process is not None and process.poll() is None:
+            process.kill()
+            process.wait()
+        session.close()
+
+
+def check_wayland_without_a_seat(viewer, work):
+    """A compositor with no keyboard at all (weston's headless backend), where Debian 12's SDL
+    crashes as it starts: the viewer runs its keys and ends with 0, or dies saying why in one line."""
+    runtime = tempfile.mkdtemp(dir=work)
+    weston = subprocess.Popen(["weston", "--backend=headless-backend.so", "--socket=headless", "--idle-time=0"],
+                              env=dict(os.environ, XDG_RUNTIME_DIR=runtime), stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+    try:
+        wait_for(lambda: os.path.exists(os.path.join(runtime, "headless")), 20, "weston's socket")
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "SDL_VIDEODRIVER")}
+        env.update(XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY="headless", ASAN_OPTIONS=":".join(
+            filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0", CRASHES_TO_THE_PROGRAM])))
+        err = tempfile.TemporaryFile(dir=work)
+        process = subprocess.Popen([viewer, "--keys", "R N q"], env=env, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=err)
+        process.err_file = err
+        status = wait_exit(process, 20)
+        if status != 0 and not crashed_with_its_line(process):
+            raise Failure("status %s, stderr %r" % (status, error_output(process)))
+    finally:
+        weston.kill()
+        weston.wait()
+
+
+WESTON_PANEL = 32
+
+
+def check_wayland_room_for_panel(session):
+    """SDL tells no panel on Wayland: the window with its title bar (the geometry it gives weston)
+    fits below weston's 32-pixel panel, so that weston places its title bar in sight."""
+    process = session.launch(extra_env={"WAYLAND_DEBUG": "1"})
+    try:
+        # The geometry of the window's first frame, sent with the first configure acknowledged.
+        wait_for(lambda: "set_window_geometry(" in error_output(process), 20, "the window's geometry")
+    finally:
+        process.kill()
+        process.wait()
+    geometries = [line.split("set_window_geometry(")[1].split(")")[0] for line in error_output(process).splitlines()
+                  if "set_window_geometry(" in line]
+    w, h = (int(v) for v in geometries[-1].split(",")[2:4])
+    if w > WESTON_OUTPUT[0] or h > WESTON_OUTPUT[1] - WESTON_PANEL:
+        raise Failure("a window of %dx%d with its title bar, on a %dx%d output with a %d-pixel panel"
+                      % ((w, h) + WESTON_OUTPUT + (WESTON_PANEL,)))
+
+
 def check_wayland_without_presenting(session):
     """With the window surface refused, one line and status 1, never a process running unseen."""
     process = session.launch(extra_env={"SDL_FRAMEBUFFER_ACCELERATION": "0"})
@@ -1106,20 +1265,36 @@ def frame_rect(session, window):
 
 
 # Screens, and the window's inside expected on them under openbox.
-START_SIZE_CASES = [((640, 480), None), ((800, 600), None), ((1024, 768), None), ((1366, 768), None), ((3840, 2160), (1920, 1440)), ((1600, 1200), (1280, 960))]
+START_SIZE_CASES = [((640, 480), None), ((800, 600), None), ((1024, 768), None), ((1366, 768), None),
+                    ((3840, 2160), (1920, 1440)), ((1600, 1200), (1280, 960))]
+
+
+def work_area(session):
+    """The usable area the window manager says, x, y, width and height."""
+    area = session.x.screen().root.get_full_property(session.x.intern_atom("_NET_WORKAREA"), X.AnyPropertyType)
+    return tuple(area.value[:4]) if area is not None else None
 
 
 def check_start_sizes(viewer, snapshot_tool, work):
-    """The first window and its frame inside the screen, 4:3; larger on a large screen."""
-    for screen, inside in START_SIZE_CASES:
+    """The first window and its frame inside the usable area, 4:3; larger on a large screen; on
+    small screens with tint2's panel too."""
+    for screen, inside, panel in [case + (False,) for case in START_SIZE_CASES] + [((640, 480), None, True),
+                                                                                  ((800, 600), None, True)]:
         session = Session(viewer, snapshot_tool, work, window_manager=True, size=screen)
         try:
+            usable = (0, 0) + screen
+            if panel:
+                session.processes.append(subprocess.Popen(["tint2"], env=session.env, stdout=subprocess.DEVNULL,
+                                                          stderr=subprocess.DEVNULL))
+                usable = wait_for(lambda: (lambda a: a if a and a[3] < screen[1] else None)(work_area(session)), 10,
+                                  "tint2's panel in the work area")
             process = session.launch()
             window = find_window(session, process)
             size = wait_for(lambda: session.geometry(window), 5, "the window's size")
             x, y, w, h = wait_for(lambda: frame_rect(session, window), 5, "the frame")
-            if x < 0 or y < 0 or x + w > screen[0] or y + h > screen[1]:
-                raise Failure("on %dx%d the frame is %dx%d at %d,%d" % (screen + (w, h, x, y)))
+            ux, uy, uw, uh = usable
+            if x < ux or y < uy or x + w > ux + uw or y + h > uy + uh:
+                raise Failure("on %dx%d (usable %s) the frame is %dx%d at %d,%d" % (screen + (usable, w, h, x, y)))
             if inside and size != inside or abs(3 * size[0] - 4 * size[1]) > 4:
                 raise Failure("on %dx%d the window is %dx%d" % (screen + size))
             # Below 640x480 on a small screen: still the whole picture, at the size it has.
@@ -1174,6 +1349,7 @@ def main():
                 ("openbox: never smaller than 640x480", lambda: check_minimum_size(managed)),
                 ("openbox: maximized after F11 F11, quick pairs of F11 undone, bypass only fullscreen",
                  lambda: check_fullscreen_round_trips(managed)),
+                ("openbox: maximized one way only, so again after F11 F11", lambda: check_maximized_one_way(managed)),
                 ("openbox: the window's icon is the generated one in every size, its class the entry's id",
                  lambda: check_icon(managed, icons)),
                 ("openbox: F12 saves the snapshot tool's picture", lambda: check_screenshot_key(managed)),
@@ -1192,7 +1368,7 @@ def main():
             managed.close()
         passed, failed = passed + more[0], failed + more[1]
         passed, failed = [a + b for a, b in zip((passed, failed), run_checks([
-            ("openbox: the first window and its frame fit the screen, larger on large ones",
+            ("openbox: the first window and its frame fit the usable area (tint2's too), larger on large screens",
              lambda: check_start_sizes(viewer, snapshot_tool, work))]))]
         wayland = WestonSession(viewer, snapshot_tool, work)
         try:
@@ -1200,13 +1376,21 @@ def main():
                 ("wayland: the snapshot's picture, keys, F11, F12 and Q", lambda: check_wayland(wayland)),
                 ("wayland: no way to present is one line and status 1",
                  lambda: check_wayland_without_presenting(wayland)),
+                ("wayland: the window with its title bar fits below weston's panel",
+                 lambda: check_wayland_room_for_panel(wayland)),
             ])
         finally:
             wayland.close()
         passed, failed = passed + more[0], failed + more[1]
         passed, failed = [a + b for a, b in zip((passed, failed), run_checks([
             ("wayland: the compositor gone is one line and status 1",
-             lambda: check_wayland_compositor_lost(viewer, snapshot_tool, work))]))]
+             lambda: check_wayland_compositor_lost(viewer, snapshot_tool, work)),
+            ("wayland: at output scale 2 the picture is exact at device pixels, F12 at that size",
+             lambda: check_wayland_output_scale(viewer, snapshot_tool, work)),
+            ("wayland: --fullscreen on a 640x480 output is the whole picture, centred",
+             lambda: check_wayland_small_output_fullscreen(viewer, snapshot_tool, work)),
+            ("wayland: no seat at all: the keys run, or a crash is said in one line",
+             lambda: check_wayland_without_a_seat(viewer, work))]))]
     finally:
         shutil.rmtree(work, ignore_errors=True)
     for name, value in figures.items():

@@ -789,9 +789,9 @@ WEB_FAULTS: list[Fault] = [
     F("web/web_main.cpp", "if (emscripten_get_now() - sliceStartMs_ > sliceMs) {", "if (false) {",
       "a link's keys replayed in one task"),
     F("web/web_main.cpp", "    if (shownChangeCount_ == screen_.changeCount()) return;\n", "",
-      "every wait draws the canvas", equivalent="the same pixels drawn again look the same"),
-    F("web/web_main.cpp", "(code >= 'a' && code <= 'z') ||\n               (code >= 0x80 && code <= 0xA5)",
-      "(code >= 'a' && code <= 'y') ||\n               (code >= 0x80 && code <= 0xA5)", "a row whose only letter is z not said"),
+      "every wait draws the canvas again"),
+    F("web/web_main.cpp", "(code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z')",
+      "(code >= 'a' && code <= 'z')", "rows of capitals and digits not said"),
 ]
 
 FAULTS = CORE_FAULTS + HOST_FAULTS
