@@ -23,11 +23,20 @@ async function filesKeptBefore() {
   return [...kept];
 }
 
+// On a first visit the page hands over what it downloaded itself ("fetched", which activating
+// drops), and only the rest is downloaded; a new build's install finds nothing handed over.
 self.addEventListener("install", (event) => {
   event.waitUntil(
     (async () => {
       const cache = await caches.open(cacheName);
-      await cache.addAll([...pageFiles, ...(await filesKeptBefore())].map(fresh));
+      const handedOver = await caches.open("fetched");
+      const missing = [];
+      for (const file of [...pageFiles, ...(await filesKeptBefore())]) {
+        const given = await handedOver.match(file);
+        if (given) await cache.put(file, given);
+        else missing.push(fresh(file));
+      }
+      await cache.addAll(missing);
       await self.skipWaiting();
     })(),
   );
