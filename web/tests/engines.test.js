@@ -200,8 +200,14 @@ for (const name of engineNames) {
         if (status === 200 && bytes > 0) bodies.set(file, [...(bodies.get(file) ?? []), bytes]);
       const twice = [...bodies].filter(([, sizes]) => sizes.length > 1).map(([file, sizes]) => `${file}: ${sizes.join(" + ")} B`);
       // WebKitGTK's automation session keeps no HTTP cache, so nothing it asks again can come
-      // back as a 304, and its fetch() does not take the preloaded WebAssembly: noted, not failed.
-      if (engine.name === "webkit" && twice.length > 0) return t.todo(`downloaded again: ${twice.join(", ")}`);
+      // back as a 304, and its fetch() does not take the preloaded WebAssembly. The page hands
+      // the service worker the WebAssembly it fetched, so the worker's install never downloads
+      // it: at most the preload and the page's own fetch. What the parser loaded (the page, its
+      // styles, script and icon) the worker downloads again there: noted, not failed.
+      if (engine.name === "webkit" && twice.length > 0) {
+        assert.ok((bodies.get("/calventirasto.wasm") ?? []).length <= 2, `the WebAssembly downloaded again by the worker: ${twice.join(", ")}`);
+        return t.todo(`downloaded again: ${twice.join(", ")}`);
+      }
       assert.deepEqual(twice, [], "no file's body came twice");
       for (const file of ["/", "/calventirasto.js", "/calventirasto.wasm", "/sw.js"]) assert.ok(bodies.has(file), `${file} was downloaded`);
       const total = [...bodies.values()].flat().reduce((sum, bytes) => sum + bytes, 0);
