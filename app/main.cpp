@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "cli/process_start.h"
 #include "command_line.h"
 #include "crash_notice.h"
 #include "display/illegal_call.h"
@@ -13,7 +14,6 @@
 #include "display/screen.h"
 #include "program/main_loop.h"
 #include "scripted_keys.h"
-#include "cli/process_start.h"
 #include "viewer/viewer_state.h"
 #include "window.h"
 
@@ -28,8 +28,7 @@ void showIllegalCall(app::Window& window, display::Screen& screen, const display
     try {
         while (!keyboard.hasKey() && std::chrono::steady_clock::now() < deadline)
             window.idleUntil(screen, keyboard, deadline);
-    } catch (const app::WindowClosed&) {
-    }
+    } catch (const app::WindowClosed&) {}
 }
 
 int runInWindow(app::Window& window, app::ScriptedKeys& script) {
@@ -68,7 +67,15 @@ int main(int argc, char** argv) {
         if (!commandLine.start) return commandLine.exitStatus;
         app::ScriptedKeys script{std::move(commandLine.start->keys)};
         app::Window window{app::WindowOptions{.fullscreen = commandLine.start->fullscreen}};
-        return runInWindow(window, script);
+        int status = 0;
+        try {
+            status = runInWindow(window, script);
+        } catch (const app::EndedBySignal& ended) {
+            status = ended.exitStatus();
+        }
+        // Q, a close or an ending signal while F9's GIF is being made: it is finished first.
+        window.finishSaving();
+        return status;
     } catch (const app::EndedBySignal& ended) {
         return ended.exitStatus();
     } catch (const app::NoGraphicalSession&) {

@@ -6,8 +6,8 @@
 #endif
 
 #include <cstdlib>
-#include <functional>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -19,8 +19,8 @@
 #include "messages/path_text.h"
 #include "messages/printable.h"
 #include "messages/system_reason.h"
-#include "pictures_folder.h"
 #include "picture_file_name.h"
+#include "pictures_folder.h"
 
 namespace app {
 
@@ -82,7 +82,8 @@ std::filesystem::path savePicture(const char* extension, const PictureWriter& wr
     constexpr int attempts = 1000;
     std::optional<std::filesystem::path> saved;
     try {
-        saved = write(*folder, [&](int attempt) { return pictureFileName(localTime, attempt, extension); }, attempts);
+        saved = write(
+            *folder, [&](int attempt) { return pictureFileName(localTime, attempt, extension); }, attempts);
     } catch (const std::runtime_error& failure) {
         throw PictureFileError(failure.what());
     }
@@ -97,9 +98,13 @@ std::filesystem::path saveScreenshot(const display::IndexedImage& image) {
                                    int attempts) { return imagefile::writeNewPng(folder, nameFor, attempts, image); });
 }
 
-std::filesystem::path savePictureGif(const std::vector<std::uint8_t>& gif) {
+std::filesystem::path savePictureGif(const imagefile::GifContents& gif) {
     return savePicture(".gif", [&](const std::filesystem::path& folder, const std::function<std::string(int)>& nameFor,
                                    int attempts) { return imagefile::writeNewGif(folder, nameFor, attempts, gif); });
+}
+
+std::filesystem::path savePictureGif(const std::vector<std::uint8_t>& gif) {
+    return savePictureGif([&gif](const imagefile::GifSink& sink) { sink(gif); });
 }
 
 }  // namespace app

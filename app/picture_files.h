@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
-#include <stdexcept>
 
 #include "display/indexed_image.h"
+#include "imagefile/gif_save.h"
 
 namespace app {
 
@@ -23,7 +24,10 @@ public:
 // never replaced. Throws PictureFileError saying why it could not.
 std::filesystem::path saveScreenshot(const display::IndexedImage& image);
 
-// The same for a finished animated GIF (F9's), named alike with ".gif".
+// The same for an animated GIF (F9's), named alike with ".gif", streamed into its file as
+// `gif` makes it; what `gif` throws other than a std::runtime_error comes out as it is, and
+// nothing is left.
+std::filesystem::path savePictureGif(const imagefile::GifContents& gif);
 std::filesystem::path savePictureGif(const std::vector<std::uint8_t>& gif);
 
 }  // namespace app

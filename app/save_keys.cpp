@@ -7,6 +7,7 @@
 #include "display/screen.h"
 #include "display/window_image.h"
 #include "messages/path_text.h"
+#include "messages/printable.h"
 #include "picture_files.h"
 #include "session/session_replay.h"
 
@@ -35,8 +36,9 @@ bool SaveKeys::handle(const SDL_KeyboardEvent& key, const display::Screen& scree
 void SaveKeys::saveScreenshot(const display::Screen& screen, int scale) {
     const display::IndexedImage image = display::scaledImage(screen.pixels(), scale);
     try {
-        const std::string path = messages::utf8Text(app::saveScreenshot(image));
-        std::cout << path << std::endl;
+        const std::filesystem::path saved = app::saveScreenshot(image);
+        const std::string path = messages::utf8Text(saved);
+        std::cout << messages::printablePath(saved) << std::endl;  // one path, one line
         notice_.say("schermata salvata in " + path);
     } catch (const PictureFileError& error) {
         std::cerr << "calventirasto: impossibile salvare la schermata: " << error.what() << std::endl;
@@ -55,26 +57,42 @@ void SaveKeys::saveSessionGif(int scale) {
         case SessionSaver::Start::started: notice_.say("preparazione della GIF della sessione..."); break;
         case SessionSaver::Start::busy: notice_.say("la GIF della sessione è già in preparazione"); break;
         case SessionSaver::Start::tooLong:
-            std::cerr << "calventirasto: impossibile salvare la GIF della sessione: più di "
-                      << session::maxSessionKeys << " tasti" << std::endl;
-            notice_.say("impossibile salvare la GIF della sessione: più di " +
-                        std::to_string(session::maxSessionKeys) + " tasti");
+            std::cerr << "calventirasto: impossibile salvare la GIF della sessione: più di " << session::maxSessionKeys
+                      << " tasti" << std::endl;
+            notice_.say("impossibile salvare la GIF della sessione: più di " + std::to_string(session::maxSessionKeys) +
+                        " tasti");
             break;
     }
 }
 
 bool SaveKeys::handleFinished(const SDL_Event& event) {
     if (finishedEvent_ == static_cast<Uint32>(-1) || event.type != finishedEvent_) return false;
-    const std::optional<SessionSaver::Outcome> outcome = session_.takeOutcome();
-    if (!outcome) return true;
-    if (outcome->saved) {
-        std::cout << outcome->text << std::endl;
-        notice_.say("GIF della sessione salvata in " + outcome->text);
-    } else {
-        std::cerr << "calventirasto: impossibile salvare la GIF della sessione: " << outcome->text << std::endl;
-        notice_.say("impossibile salvare la GIF della sessione: " + outcome->text);
-    }
+    if (const std::optional<SessionSaver::Outcome> outcome = session_.takeOutcome()) sayOutcome(*outcome);
     return true;
+}
+
+void SaveKeys::sayOutcome(const SessionSaver::Outcome& outcome) {
+    if (outcome.saved) {
+        std::cout << messages::printablePath(messages::pathFromUtf8(outcome.text)) << std::endl;
+        notice_.say("GIF della sessione salvata in " + outcome.text);
+    } else {
+        std::cerr << "calventirasto: impossibile salvare la GIF della sessione: " << outcome.text << std::endl;
+        notice_.say("impossibile salvare la GIF della sessione: " + outcome.text);
+    }
+}
+
+void SaveKeys::finishSessionGif(std::chrono::milliseconds bound) {
+    if (session_.busy()) {
+        notice_.say("salvataggio della GIF…");
+        if (!session_.waitUntil(std::chrono::steady_clock::now() + bound)) {
+            session_.stop();
+            std::cerr << "calventirasto: GIF della sessione non salvata: non è stata finita in "
+                      << std::chrono::duration_cast<std::chrono::seconds>(bound).count() << " secondi" << std::endl;
+            return;
+        }
+    }
+    // A save that ended before the event saying so was taken.
+    if (const std::optional<SessionSaver::Outcome> outcome = session_.takeOutcome()) sayOutcome(*outcome);
 }
 
 }  // namespace app

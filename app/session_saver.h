@@ -1,9 +1,11 @@
 #pragma once
-// F9: the session's keys, kept as the program takes them, and its GIF (session_gif.h) made and
-// saved into the pictures folder on a thread of its own, so that the window goes on answering
-// while the session is replayed and encoded.
+// F9: the session's keys, kept as the program takes them, and its GIF (session/session_gif.h)
+// made and streamed into the pictures folder on a thread of its own, so that the window goes on
+// answering while the session is replayed and encoded.
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -28,6 +30,14 @@ public:
     // outcome is ready. A second save waits for the first to finish (busy).
     Start start(int scale, std::function<void()> done);
 
+    // Whether a save has started and its outcome is not yet ready.
+    bool busy() const { return busy_; }
+    // Waits until the save in progress, if any, is done or `deadline` passes; false when it
+    // is still going on.
+    bool waitUntil(std::chrono::steady_clock::time_point deadline);
+    // Stops the save in progress, if any, and waits for its thread: nothing of it is left.
+    void stop();
+
     struct Outcome {
         bool saved;
         std::string text;  // the file's path, or why it could not be saved
@@ -41,6 +51,7 @@ private:
     std::atomic<bool> busy_{false};
     std::atomic<bool> stopping_{false};
     std::mutex mutex_;
+    std::condition_variable finished_;
     std::optional<Outcome> outcome_;
 };
 

@@ -92,8 +92,8 @@ SDL_Window* createdWindow() {
     const Size frame = assumedFrameOn(SDL_GetCurrentVideoDriver());
     const SDL_Rect start = placed(usable, frame);
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
-    SDL_Window* window = SDL_CreateWindow(windowTitle, start.x, start.y, start.w, start.h,
-                                          flags | WindowPresenter::windowFlags());
+    SDL_Window* window =
+        SDL_CreateWindow(windowTitle, start.x, start.y, start.w, start.h, flags | WindowPresenter::windowFlags());
     // Without GL the presenter says why it cannot show anything, once the window is there.
     if (window == nullptr) window = SDL_CreateWindow(windowTitle, start.x, start.y, start.w, start.h, flags);
     required(window, "SDL_CreateWindow");
@@ -169,6 +169,8 @@ void Window::handOn(std::string keyText, display::Keyboard& keyboard) {
     saveKeys_.keyTaken(keyText);
     keyboard.push(std::move(keyText));
 }
+
+void Window::finishSaving(std::chrono::milliseconds bound) { saveKeys_.finishSessionGif(bound); }
 
 void Window::takeEventsWhileScripted(const Screen& screen) {
     if (const int signal = signals_.received()) throw EndedBySignal{signal};

@@ -105,4 +105,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # On Wayland the window is a GLES2 texture (EGL), in a frame drawn by libdecor's plugin.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libdecor-0-plugin-1-cairo, libegl1, libgles2")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# Reproducible by default: the dates in the package (its ar, tar and gzip headers) are the last
+# commit's time, read when cpack runs, unless SOURCE_DATE_EPOCH is set; two clones in two
+# folders then give the same bytes.
+configure_file("${packaging_dir}/source_date.cmake.in" "${packaging_out}/source_date.cmake" @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE "${packaging_out}/source_date.cmake")
 include(CPack)

@@ -1,24 +1,27 @@
 #include "snapshot/snapshot_tool.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <optional>
+#include <span>
 #include <system_error>
 
+#include "cli/key_source.h"
 #include "display/screen.h"
+#include "display/window_image.h"
+#include "imagefile/atomic_file.h"
+#include "imagefile/gif_file.h"
+#include "imagefile/gif_save.h"
+#include "imagefile/png_file.h"
 #include "keyscript/key_script.h"
 #include "messages/path_text.h"
 #include "messages/printable.h"
 #include "messages/system_reason.h"
-#include "imagefile/atomic_file.h"
-#include "imagefile/gif_file.h"
-#include "imagefile/gif_save.h"
-#include "cli/key_source.h"
-#include "imagefile/png_file.h"
+#include "snapshot/saved_screens.h"
 #include "snapshot/script_run.h"
 #include "snapshot/tool_options.h"
-#include "display/window_image.h"
 #include "version/version.h"
 
 namespace snapshot {
@@ -26,11 +29,11 @@ namespace snapshot {
 namespace {
 
 using display::IndexedImage;
+using display::scaledImage;
+using display::windowImage;
 using imagefile::checkWritableFolder;
 using imagefile::PngError;
 using imagefile::writePng;
-using display::scaledImage;
-using display::windowImage;
 using keyscript::keyLabel;
 using session::KeyTape;
 
@@ -42,76 +45,134 @@ public:
 
 std::string inQuotes(const std::filesystem::path& path) { return "'" + messages::printablePath(path) + "'"; }
 
-// 000-R.png for a key wait, NNN-end.png (or -waiting, -error) for the last screen.
-std::string captureFileName(std::size_t index, const std::string& label) {
-    char number[24];
-    std::snprintf(number, sizeof number, "%03zu", index);
-    return std::string(number) + "-" + label + ".png";
-}
-
-const char* endLabel(RunEnd end) {
-    switch (end) {
-        case RunEnd::programEnded: return "end";
-        case RunEnd::scriptRanOut: return "waiting";
-        case RunEnd::illegalCall: return "error";
-    }
-    return "end";
-}
-
 void checkWritten(std::ostream& out) {
     if (!out) throw ToolError("impossibile scrivere sullo standard output");
 }
 
-// Writes each screen as it comes (with --last, only the last one; with --only-view, only the
-// view's) as a PNG under --out and prints its path; with --gif, adds it to the animation too,
-// written whole once the run is over.
-class ScreenWriter : public CaptureSink {
-public:
-    ScreenWriter(const ToolOptions& options, std::ostream& out) : options_(options), out_(out) {}
+// A path as standard output lists it: one path, one line, its control bytes (a newline too)
+// escaped as the messages escape them.
+void listPath(std::ostream& out, const std::filesystem::path& path) {
+    out << messages::printablePath(path) << '\n' << std::flush;
+    checkWritten(out);
+}
 
-    void keyWait(std::size_t index, const display::Screen& screen, std::string_view nextKey) override {
-        if (!options_.lastOnly) take(captureFileName(index, keyLabel(nextKey)), screen);
+// Where the GIF goes as it is encoded: standard output for "-", else the file the name gives
+// (see imagefile::OutputFile), opened before the run so that a name it cannot take is refused
+// before any work.
+class GifOutput {
+public:
+    GifOutput(const std::filesystem::path& name, std::ostream& out) : name_(name), out_(out) {
+        if (toStandardOutput()) return;
+        try {
+            file_.emplace(name);
+            makesAFile_ = !file_->writesThrough();
+        } catch (const imagefile::RefusedName&) {
+            throw ToolError(imagefile::writeFailureText(name));
+        } catch (const std::system_error&) {
+            throw ToolError(imagefile::writeFailureText(name));
+        }
     }
-    void lastScreen(std::size_t index, const display::Screen& screen, const TapeOutcome& outcome) override {
-        take(captureFileName(index, endLabel(outcome.end)), screen);
+
+    bool toStandardOutput() const { return name_ == "-"; }
+    // Whether a file is made under the name, to be listed: not for standard output, nor for a
+    // FIFO or a device written through (which may be standard output itself, /dev/stdout).
+    bool makesAFile() const { return makesAFile_; }
+
+    imagefile::GifSink sink() {
+        if (file_) return imagefile::fileSink(file_->stream());
+        return [this](std::span<const std::uint8_t> bytes) {
+            out_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            checkWritten(out_);
+        };
     }
+
+    void commit() {
+        if (file_)
+            file_->commit();
+        else
+            out_.flush();
+    }
+
+    // Inside a catch of what the file's writing threw: the same as a ToolError.
+    [[noreturn]] void failed() const { throw ToolError(imagefile::writeFailureText(name_)); }
+
+private:
+    std::filesystem::path name_;
+    std::ostream& out_;
+    std::optional<imagefile::OutputFile> file_;
+    bool makesAFile_ = false;
+};
+
+// The colours a picture shows.
+imagefile::GifColours coloursOf(const IndexedImage& picture) {
+    std::array<bool, 16> seen{};
+    for (const std::uint8_t colour : picture.pixels) seen[colour & 15] = true;
+    imagefile::GifColours colours;
+    for (std::size_t colour = 0; colour < seen.size(); ++colour) colours.set(colour, seen[colour]);
+    return colours;
+}
+
+// Writes each screen to save (see saved_screens.h) as a PNG under --out and lists its path;
+// with --gif, adds it to the animation, streamed to its file as it is encoded and named once
+// the run is over.
+class ScreenWriter {
+public:
+    ScreenWriter(const ToolOptions& options, std::ostream& out, const ScreenSurvey& survey, GifOutput* gif)
+        : options_(options),
+          out_(out),
+          survey_(survey),
+          gifOutput_(gif),
+          saved_(options, survey.lastView,
+                 [this](const std::string& fileName, const display::Screen& screen) { take(fileName, screen); }) {}
+
+    CaptureSink& sink() { return saved_; }
 
     void finish() {
-        if (!options_.gifFile) return;
-        if (!gif_) throw ToolError("impossibile scrivere " + inQuotes(*options_.gifFile) + ": nessuno schermo da salvare");
-        const std::vector<std::uint8_t> bytes = gif_->finish();
+        if (!gifOutput_) return;
+        if (!gif_)
+            throw ToolError("impossibile scrivere " + inQuotes(*options_.gifFile) + ": nessuno schermo da salvare");
         const imagefile::HeldEndingSignals held;
-        imagefile::writeGif(*options_.gifFile, bytes);
-        out_ << messages::utf8Text(*options_.gifFile) << '\n' << std::flush;
-        checkWritten(out_);
+        try {
+            gif_->close();
+            gifOutput_->commit();
+        } catch (const imagefile::FolderNotSynced&) {
+            listPath(out_, *options_.gifFile);
+            gifOutput_->failed();
+        } catch (const std::system_error&) {
+            gifOutput_->failed();
+        }
+        if (gifOutput_->makesAFile()) listPath(out_, *options_.gifFile);
     }
 
 private:
-    IndexedImage image(const ScreenPixels& screen) const {
-        if (options_.scale) return scaledImage(screen, *options_.scale);
-        if (options_.window) return windowImage(screen, options_.window->width, options_.window->height);
-        return {display::Screen::width, display::Screen::height, screen};
-    }
-
     // The path is listed as soon as its file is whole, and an ending signal waits until both
     // are done: every file left behind is listed, and every listed file is whole.
     void take(const std::string& fileName, const display::Screen& screen) {
-        if (options_.onlyView && !showsView(screen)) return;
-        const IndexedImage picture = image(screen.pixels());
-        if (options_.gifFile) {
-            if (!gif_) gif_.emplace(picture.width, picture.height);
-            gif_->addFrame(picture.pixels, options_.gifDelay);
-        }
+        const IndexedImage picture = savedPicture(options_, screen.pixels());
+        if (gifOutput_) addToGif(picture);
         if (options_.outputFolder.empty()) return;
         const std::filesystem::path path = options_.outputFolder / fileName;
         const imagefile::HeldEndingSignals held;
         writePng(path, picture);
-        out_ << messages::utf8Text(path) << '\n' << std::flush;
-        checkWritten(out_);
+        listPath(out_, path);
+    }
+
+    void addToGif(const IndexedImage& picture) {
+        try {
+            if (!gif_)
+                gif_.emplace(picture.width, picture.height, gifOutput_->sink(),
+                             options_.lastOnly ? coloursOf(picture) : survey_.colours);
+            gif_->addFrame(picture.pixels, options_.gifDelay);
+        } catch (const std::system_error&) {
+            gifOutput_->failed();
+        }
     }
 
     const ToolOptions& options_;
     std::ostream& out_;
+    const ScreenSurvey& survey_;
+    GifOutput* gifOutput_;
+    SavedScreens saved_;
     std::optional<imagefile::GifWriter> gif_;
 };
 
@@ -128,22 +189,33 @@ void prepareOutputFolder(const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder, error);
     if (!error && !std::filesystem::is_directory(folder, error))
         error = std::make_error_code(std::errc::not_a_directory);
-    if (error) throw ToolError("impossibile creare la cartella " + inQuotes(folder) + ": " + messages::reasonText(error));
+    if (error)
+        throw ToolError("impossibile creare la cartella " + inQuotes(folder) + ": " + messages::reasonText(error));
     imagefile::removeStaleTemporaries(folder);
     try {
         checkWritableFolder(folder);
     } catch (const std::system_error& failure) {
-        throw ToolError("impossibile scrivere nella cartella " + inQuotes(folder) + ": " + messages::reasonText(failure.code()));
+        throw ToolError("impossibile scrivere nella cartella " + inQuotes(folder) + ": " +
+                        messages::reasonText(failure.code()));
     }
 }
 
-// The GIF is written at the end: its folder is checked first, so that a long run is not lost.
-void checkGifFolder(const std::filesystem::path& file) {
+// The GIF is named at the end: the folder a new or regular file goes in is checked first, so
+// that a long run is not lost, and cleared of what killed runs left there. A FIFO, a device or
+// a link is left to the writer.
+void prepareGifFolder(const std::filesystem::path& file) {
+    if (file == "-" || file.native().back() == '/') return;
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(file, error);
+    if (status.type() != std::filesystem::file_type::not_found && status.type() != std::filesystem::file_type::regular)
+        return;
     const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    imagefile::removeStaleTemporaries(folder);
     try {
         checkWritableFolder(folder);
     } catch (const std::system_error& failure) {
-        throw ToolError("impossibile scrivere nella cartella " + inQuotes(folder) + ": " + messages::reasonText(failure.code()));
+        throw ToolError("impossibile scrivere nella cartella " + inQuotes(folder) + ": " +
+                        messages::reasonText(failure.code()));
     }
 }
 
@@ -151,9 +223,7 @@ void checkGifFolder(const std::filesystem::path& file) {
 // the caller asked for the program to end (--require-end).
 int reportEnd(const TapeOutcome& outcome, bool requireEnd, std::ostream& err) {
     switch (outcome.end) {
-        case RunEnd::illegalCall:
-            err << toolName << ": " << outcome.error << '\n';
-            return exit_status::illegalCall;
+        case RunEnd::illegalCall: err << toolName << ": " << outcome.error << '\n'; return exit_status::illegalCall;
         case RunEnd::scriptRanOut:
             if (!requireEnd) return exit_status::programEnded;
             err << toolName
@@ -179,9 +249,14 @@ int runRequest(const ToolOptions& options, std::istream& in, std::ostream& out, 
     }
     KeyTape keys = keysToRun(options, in);
     if (!options.outputFolder.empty()) prepareOutputFolder(options.outputFolder);
-    if (options.gifFile) checkGifFolder(*options.gifFile);
-    ScreenWriter writer(options, out);
-    const TapeOutcome outcome = runScript(std::move(keys), writer);
+    std::optional<GifOutput> gif;
+    if (options.gifFile) {
+        prepareGifFolder(*options.gifFile);
+        gif.emplace(*options.gifFile, out);
+    }
+    const ScreenSurvey survey = needsSurvey(options) ? surveyScreens(options, keys) : ScreenSurvey{};
+    ScreenWriter writer(options, out, survey, gif ? &*gif : nullptr);
+    const TapeOutcome outcome = runScript(std::move(keys), writer.sink());
     writer.finish();
     return reportEnd(outcome, options.requireEnd, err);
 }

@@ -30,10 +30,6 @@ target_link_libraries(calventirasto_same_mistakes_tests PRIVATE calventirasto_co
   GTest::gtest_main)
 gtest_discover_tests(calventirasto_same_mistakes_tests DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES)
 
-# F9's GIF of the session, decoded by Pillow.
-calventirasto_gif_test(calventirasto_session_gif_tests SOURCES session_gif_test.cpp
-  LINKS calventirasto_session_gif)
-
 # F9 in the window, through SDL's offscreen driver, its GIF decoded by Pillow.
 calventirasto_gif_test(calventirasto_session_saver_tests SOURCES session_saver_test.cpp
   LINKS calventirasto_window)

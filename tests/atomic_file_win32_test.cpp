@@ -2,15 +2,14 @@
 // taken name is never replaced where a free one is wanted, a killed writer leaves at most its
 // temporary, which the next run removes, and a live writer's temporary is never removed.
 
-#include <windows.h>
-
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include <gtest/gtest.h>
+#include <windows.h>
 
 #include "imagefile/atomic_file.h"
 #include "messages/path_text.h"
@@ -22,7 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 
 imagefile::FileContents text(const std::string& contents) {
-    return [contents](std::FILE* file) { return std::fwrite(contents.data(), 1, contents.size(), file) == contents.size(); };
+    return [contents](std::FILE* file) {
+        return std::fwrite(contents.data(), 1, contents.size(), file) == contents.size();
+    };
 }
 
 std::string contentsOf(const fs::path& path) {

@@ -3,16 +3,18 @@
 
 #include "imagefile/png_file.h"
 
-#include <gtest/gtest.h>
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "display/indexed_image.h"
 #include "display/palette.h"
@@ -35,6 +37,49 @@ TEST(PngFile, ReadsBackThePaletteColours) {
     ASSERT_EQ(read.width, 16);
     ASSERT_EQ(read.height, 2);
     for (int i = 0; i < 32; ++i) EXPECT_EQ(read.pixels[i], display::palette[i % 16]) << i;
+}
+
+// The colour table holds the colours the image shows, each pixel at the fewest bits that table
+// needs; every width packs its last byte of a row right. Read back by libpng's own reader.
+TEST(PngFile, TheTableHoldsTheColoursShownAtTheFewestBits) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> colours;  // cycled through the pixels
+        int bitDepth;
+    };
+    const std::vector<Case> cases{
+        {"black", {0}, 1},
+        {"two", {12, 3}, 1},
+        {"the view's four", {0, 9, 14, 15}, 2},
+        {"three rarer ones", {2, 5, 13}, 2},
+        {"five", {0, 1, 4, 14, 15}, 4},
+        {"all sixteen", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, 4},
+    };
+    const test::TestFolder scratch;
+    for (const Case& c : cases)
+        for (const int width : {1, 3, 7, 8, 9, 17}) {
+            SCOPED_TRACE(std::string(c.name) + ", width " + std::to_string(width));
+            // Sixteen rows or more hold every colour at any width.
+            IndexedImage image{width, 16, {}};
+            for (int i = 0; i < width * 16; ++i)
+                image.pixels.push_back(c.colours[static_cast<std::size_t>(i) % c.colours.size()]);
+            const fs::path path = scratch.path() / "shown.png";
+            writePng(path, image);
+            std::ifstream in(path, std::ios::binary);
+            const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), {}};
+            ASSERT_GT(bytes.size(), 33u);
+            EXPECT_EQ(bytes[24], c.bitDepth);  // IHDR's bit depth
+            EXPECT_EQ(bytes[25], 3);           // a colour table
+            const auto plte = std::search(bytes.begin(), bytes.end(), std::begin("PLTE"), std::end("PLTE") - 1);
+            ASSERT_NE(plte, bytes.end());
+            const std::size_t length =
+                std::size_t{plte[-4]} << 24 | std::size_t{plte[-3]} << 16 | std::size_t{plte[-2]} << 8 | plte[-1];
+            EXPECT_EQ(length, 3 * std::set<std::uint8_t>(c.colours.begin(), c.colours.end()).size());
+            const RgbImage read = readPng(path);
+            ASSERT_EQ(read.pixels.size(), image.pixels.size());
+            for (std::size_t i = 0; i < image.pixels.size(); ++i)
+                ASSERT_EQ(read.pixels[i], display::palette[image.pixels[i]]) << "pixel " << i;
+        }
 }
 
 TEST(PngFile, ErrorsNameThePath) {
@@ -129,13 +174,15 @@ TEST(PngFile, AFailureShowsThePathsControlBytesEscaped) {
 TEST(PngFile, APictureWhoseSizeDoesNotAddUpIsRefusedAndNothingWritten) {
     const test::TestFolder folder;
     const fs::path path = folder / "x.png";
-    for (const display::IndexedImage& image : {display::IndexedImage{2, 2, {0, 1, 2}}, display::IndexedImage{0, 0, {}},
-                                               display::IndexedImage{0, 3, {}}, display::IndexedImage{2, 2, {0, 1, 2, 3, 4}}}) {
+    for (const display::IndexedImage& image :
+         {display::IndexedImage{2, 2, {0, 1, 2}}, display::IndexedImage{0, 0, {}}, display::IndexedImage{0, 3, {}},
+          display::IndexedImage{2, 2, {0, 1, 2, 3, 4}}}) {
         try {
             imagefile::writePng(path, image);
             ADD_FAILURE() << image.width << "x" << image.height << " with " << image.pixels.size() << " pixels written";
         } catch (const imagefile::PngError& error) {
-            EXPECT_EQ(std::string(error.what()), "impossibile scrivere '" + path.string() + "': le dimensioni non tornano");
+            EXPECT_EQ(std::string(error.what()),
+                      "impossibile scrivere '" + path.string() + "': le dimensioni non tornano");
         }
         EXPECT_TRUE(entries(folder.path()).empty());
     }

@@ -3,30 +3,31 @@
 // F12 says its screenshot; the program never sees F9. Every screen, decoded by Pillow, is the
 // screen of that key wait in a run of the same keys, at F12's scale.
 
-#include <SDL.h>
-#include <gtest/gtest.h>
-
-#include <signal.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include "display/keyboard.h"
 #include "display/palette.h"
 #include "display/screen.h"
 #include "display/window_image.h"
 #include "gif_decoder.h"
-#include "session/session_replay.h"
-#include "recorded_run.h"
-#include "test_folder.h"
 #include "offscreen_window.h"
+#include "recorded_run.h"
+#include "session/session_replay.h"
+#include "test_folder.h"
 #include "window.h"
 
 namespace {
@@ -40,7 +41,6 @@ std::string title() { return SDL_GetWindowTitle(sdlWindow()); }
 
 class SessionGifKey : public test::OffscreenWindowTest {
 protected:
-
     // Waits, as the program does, until the title says `words`; the saving thread's event wakes
     // the wait. False after a minute.
     bool waitForTitle(const std::string& words) {
@@ -96,8 +96,8 @@ TEST_F(SessionGifKey, SavesAtTheLargestWholeScaleThatTheWindowsPictureShows) {
         int w, h;
         int scale;
     };
-    const Case cases[] = {{1280, 960, 2}, {1279, 959, 1}, {2000, 960, 2}, {1280, 1500, 2}, {1300, 2000, 2},
-                          {1920, 1440, 3}, {1919, 1439, 2}, {700, 1300, 1}};
+    const Case cases[] = {{1280, 960, 2},  {1279, 959, 1},  {2000, 960, 2},  {1280, 1500, 2},
+                          {1300, 2000, 2}, {1920, 1440, 3}, {1919, 1439, 2}, {700, 1300, 1}};
     const Keys keys{"R", "N"};
     takeKeys(keys);
     const test::ShownScreens expected = test::shownScreens(keys);
@@ -120,7 +120,8 @@ TEST_F(SessionGifKey, SavesAtTheLargestWholeScaleThatTheWindowsPictureShows) {
         const display::IndexedImage last = display::scaledImage(expected.screens.back(), c.scale);
         ASSERT_EQ(gif.frames.back().rgb.size(), last.pixels.size()) << c.w << "x" << c.h;
         for (std::size_t p = 0; p < last.pixels.size(); ++p)
-            ASSERT_EQ(gif.frames.back().rgb[p], display::palette[last.pixels[p]]) << c.w << "x" << c.h << " pixel " << p;
+            ASSERT_EQ(gif.frames.back().rgb[p], display::palette[last.pixels[p]])
+                << c.w << "x" << c.h << " pixel " << p;
         fs::remove(files[0]);
     }
 }
@@ -163,7 +164,9 @@ TEST_P(SignalDuringF9, EndsTheWindowWithItsStatusAndLeavesNoPartOfAFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EndingSignals, SignalDuringF9, testing::Values(SIGHUP, SIGINT, SIGTERM),
-                         [](const testing::TestParamInfo<int>& signal) { return std::string(sigabbrev_np(signal.param)); });
+                         [](const testing::TestParamInfo<int>& signal) {
+                             return std::string(sigabbrev_np(signal.param));
+                         });
 
 TEST_F(SessionGifKey, AnUnwritablePicturesFolderIsSaidInTheTitle) {
     std::ofstream(folder_ / "pictures") << "a file, not a folder";
@@ -171,6 +174,63 @@ TEST_F(SessionGifKey, AnUnwritablePicturesFolderIsSaidInTheTitle) {
     pushPress(SDLK_F9);
     ASSERT_TRUE(waitForTitle("impossibile salvare la GIF della sessione: ")) << title();
     EXPECT_NE(title().find("pictures"), std::string::npos) << title();
+}
+
+// What a stream is sent while the test holds it.
+class Captured {
+public:
+    explicit Captured(std::ostream& stream) : stream_(stream), previous_(stream.rdbuf(text_.rdbuf())) {}
+    ~Captured() { stream_.rdbuf(previous_); }
+    std::string text() const { return text_.str(); }
+
+private:
+    std::ostream& stream_;
+    std::ostringstream text_;
+    std::streambuf* previous_;
+};
+
+// Q, a close or an ending signal right after F9: the end waits for the GIF, then says where it
+// went, once.
+TEST_F(SessionGifKey, TheEndWaitsForAGifBeingMade) {
+    const Keys keys(150, "R");  // screens that all differ
+    takeKeys(keys);
+    pushPress(SDLK_F9);
+    window_->idleUntil(screen_, keyboard_, std::chrono::steady_clock::now());
+    ASSERT_NE(title().find("GIF della sessione"), std::string::npos) << title();
+    const Captured out(std::cout), err(std::cerr);
+    window_->finishSaving();
+    const std::vector<fs::path> files(fs::directory_iterator(pictures_), {});
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(out.text(), files[0].string() + "\n");
+    EXPECT_EQ(err.text(), "");
+    std::ifstream in(files[0], std::ios::binary);
+    const test::Decoded gif = test::decode({std::istreambuf_iterator<char>(in), {}});
+    std::size_t screens = 0;
+    for (const test::DecodedFrame& frame : gif.frames) screens += static_cast<std::size_t>(frame.durationMs / 200);
+    EXPECT_EQ(screens, keys.size() + 1);
+}
+
+// Past the bound the GIF is given up: one line says so, and nothing of it is left.
+TEST_F(SessionGifKey, PastTheBoundTheEndSaysTheGifWasNotSaved) {
+    takeKeys(Keys(session::maxSessionKeys, "R"));
+    pushPress(SDLK_F9);
+    window_->idleUntil(screen_, keyboard_, std::chrono::steady_clock::now());
+    const Captured out(std::cout), err(std::cerr);
+    window_->finishSaving(std::chrono::milliseconds(0));
+    EXPECT_EQ(title(), "CALVENTIRASTO - salvataggio della GIF…");
+    EXPECT_EQ(out.text(), "");
+    EXPECT_EQ(err.text(), "calventirasto: GIF della sessione non salvata: non è stata finita in 0 secondi\n");
+    EXPECT_TRUE(!fs::exists(pictures_) || fs::is_empty(pictures_));
+}
+
+// With no GIF being made, the end says nothing and waits for nothing.
+TEST_F(SessionGifKey, WithNoGifBeingMadeTheEndSaysNothing) {
+    takeKeys({"R"});
+    const Captured out(std::cout), err(std::cerr);
+    window_->finishSaving(std::chrono::milliseconds(0));
+    EXPECT_EQ(out.text(), "");
+    EXPECT_EQ(err.text(), "");
+    EXPECT_EQ(title(), "CALVENTIRASTO");
 }
 
 }  // namespace

@@ -3,11 +3,11 @@
 // bytes, and then waits inside the writing for a line on standard input (or, with "--forever",
 // until it is killed) before it finishes the file. A console request is said with "interrupted".
 
-#include <windows.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <string_view>
+
+#include <windows.h>
 
 #include "cli/process_start.h"
 #include "imagefile/atomic_file.h"
@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
     const bool forever = argc > 2 && std::string_view(argv[2]) == "--forever";
     cli::prepareProcess(cli::ProgramKind::console);
     imagefile::writeNewFileAtomically(
-        std::filesystem::path(argv[1]), [](int) { return std::string("picture.png"); }, 1, [&](std::FILE* file) {
+        std::filesystem::path(argv[1]), [](int) { return std::string("picture.png"); }, 1,
+        [&](std::FILE* file) {
             std::fputs("half a picture", file);
             std::fflush(file);
             SetConsoleCtrlHandler(announce, TRUE);

@@ -1,16 +1,21 @@
 #include "imagefile/atomic_file.h"
 
-#include <fcntl.h>
-#include <pthread.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <random>
 #include <string_view>
 #include <system_error>
+#include <utility>
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace imagefile {
 
@@ -83,10 +88,25 @@ public:
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
 
+    PendingFile(PendingFile&& other) noexcept
+        : folder_(std::move(other.folder_)),
+          temporary_(std::move(other.temporary_)),
+          named_(other.named_),
+          file_(std::exchange(other.file_, nullptr)) {
+        other.named_ = false;
+    }
+
+    std::FILE* stream() const { return file_; }
+
     // Writes the contents and syncs them to the disk, checking that every byte reached it.
     void fill(const FileContents& write) {
         errno = 0;
         if (!write(file_)) throw systemError(errno);
+        finishWriting();
+    }
+
+    // Syncs what was written to the disk, checking that every byte reached it.
+    void finishWriting() {
         errno = 0;
         if (std::fflush(file_) != 0 || std::ferror(file_)) throw systemError(errno);
         if (::fsync(::fileno(file_)) != 0) throw systemError(errno);
@@ -95,26 +115,26 @@ public:
     // Gives the file the name `path`, replacing what had it.
     void replace(const fs::path& path) {
         if (!named_) {
-            if (linkUnnamed(path) == 0) return placed();
+            if (linkUnnamed(path) == 0) return placed(path);
             if (errno != EEXIST) throw systemError(errno);
             // Taken: linked under a temporary name first, which a rename then moves over it.
             nameUnnamed();
         }
         if (::rename(temporary_.c_str(), path.c_str()) != 0) throw systemError(errno);
         named_ = false;
-        placed();
+        placed(path);
     }
 
     // Gives the file the name `path` unless a file has it; false when one has.
     bool placeAsNew(const fs::path& path) {
         if (!named_) {
-            if (linkUnnamed(path) == 0) return placed(), true;
+            if (linkUnnamed(path) == 0) return placed(path), true;
         } else if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
             named_ = false;
-            return placed(), true;
+            return placed(path), true;
         } else if (errno == EINVAL) {
             // A filesystem without the no-replace rename: a hard link refuses a taken name alike.
-            if (::link(temporary_.c_str(), path.c_str()) == 0) return placed(), true;
+            if (::link(temporary_.c_str(), path.c_str()) == 0) return placed(path), true;
         }
         if (errno != EEXIST) throw systemError(errno);
         return false;
@@ -149,7 +169,14 @@ private:
         throw systemError(EEXIST);
     }
 
-    void placed() { syncFolder(folder_); }
+    // The name is taken: from here on, a failure cannot put back what was there.
+    void placed(const fs::path& path) {
+        try {
+            syncFolder(folder_);
+        } catch (const std::system_error& error) {
+            throw FolderNotSynced(error.code(), path);
+        }
+    }
 
     fs::path folder_;
     fs::path temporary_;
@@ -168,11 +195,95 @@ HeldEndingSignals::HeldEndingSignals() {
 
 HeldEndingSignals::~HeldEndingSignals() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
 
+struct OutputFile::Pending {
+    PendingFile file;
+};
+
+namespace {
+
+// A socket is written through as a connection to it.
+int connectedSocket(const fs::path& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.native().size() >= sizeof address.sun_path) throw systemError(ENAMETOOLONG);
+    std::copy(path.native().begin(), path.native().end(), address.sun_path);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) throw systemError(errno);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        const int error = errno;
+        ::close(fd);
+        throw systemError(error);
+    }
+    return fd;
+}
+
+}  // namespace
+
+OutputFile::OutputFile(const fs::path& path, TemporaryWay way) {
+    if (path.empty() || path.native().back() == '/') throw RefusedName("è il nome di una cartella");
+    struct stat named {};
+    if (::lstat(path.c_str(), &named) != 0) {
+        if (errno != ENOENT) throw systemError(errno);
+        target_ = path;  // a new name
+    } else {
+        struct stat reached = named;
+        if (S_ISLNK(named.st_mode) && ::stat(path.c_str(), &reached) != 0) {
+            if (errno == ENOENT) throw RefusedName("è un collegamento simbolico che non porta a nessun file");
+            throw systemError(errno);
+        }
+        if (S_ISDIR(reached.st_mode)) throw RefusedName("è una cartella");
+        if (!S_ISREG(reached.st_mode)) {
+            const int fd = S_ISSOCK(reached.st_mode) ? connectedSocket(path)
+                                                     : ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+            if (fd < 0) throw systemError(errno);
+            through_ = ::fdopen(fd, "wb");
+            if (through_ == nullptr) {
+                const int error = errno;
+                ::close(fd);
+                throw systemError(error);
+            }
+            return;
+        }
+        if (S_ISLNK(named.st_mode)) {
+            // The file the link leads to, through every link on the way.
+            std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
+            if (!real) throw systemError(errno);
+            target_ = real.get();
+        } else {
+            target_ = path;
+        }
+    }
+    pending_.reset(new Pending{PendingFile(folderOf(target_), way)});
+}
+
+OutputFile::~OutputFile() {
+    if (through_ != nullptr) std::fclose(through_);
+}
+
+std::FILE* OutputFile::stream() const { return through_ != nullptr ? through_ : pending_->file.stream(); }
+
+bool OutputFile::writesThrough() const { return through_ != nullptr; }
+
+void OutputFile::commit() {
+    if (through_ != nullptr) {
+        errno = 0;
+        const bool flushed = std::fflush(through_) == 0 && !std::ferror(through_);
+        const int error = errno;
+        const bool closed = std::fclose(through_) == 0;
+        through_ = nullptr;
+        if (!flushed || !closed) throw systemError(flushed ? errno : error);
+        return;
+    }
+    pending_->file.finishWriting();
+    pending_->file.replace(target_);
+}
+
 void writeFileAtomically(const fs::path& path, const FileContents& write, TemporaryWay way) {
     const HeldEndingSignals held;
-    PendingFile file(folderOf(path), way);
-    file.fill(write);
-    file.replace(path);
+    OutputFile file(path, way);
+    errno = 0;
+    if (!write(file.stream())) throw systemError(errno);
+    file.commit();
 }
 
 std::optional<fs::path> writeNewFileAtomically(const fs::path& folder, const std::function<std::string(int)>& nameFor,

@@ -4,20 +4,21 @@
 // closed. A writer killed meanwhile leaves only the temporary, which removeStaleTemporaries
 // takes away once no one holds it open. Windows has no folder sync: the rename is the last step.
 
-#include "imagefile/atomic_file.h"
-
-#include <fcntl.h>
-#include <io.h>
-#include <windows.h>
-
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <string_view>
 #include <system_error>
 #include <vector>
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include "imagefile/atomic_file.h"
 
 namespace imagefile {
 
@@ -80,8 +81,9 @@ public:
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
 
-    // Writes the contents and flushes them to the disk, checking that every byte reached it.
-    void fill(const FileContents& write) {
+    // The C runtime's stream over the file, made once.
+    std::FILE* stream() {
+        if (file_ != nullptr) return file_;
         const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle_), _O_BINARY | _O_WRONLY);
         if (fd < 0) throw std::system_error(ERROR_NOT_ENOUGH_MEMORY, std::system_category());
         file_ = _fdopen(fd, "wb");
@@ -93,9 +95,22 @@ public:
             handle_ = INVALID_HANDLE_VALUE;
             throw std::system_error(ERROR_NOT_ENOUGH_MEMORY, std::system_category());
         }
+        return file_;
+    }
+
+    // Writes the contents and flushes them to the disk, checking that every byte reached it.
+    void fill(const FileContents& write) {
+        std::FILE* file = stream();
         SetLastError(0);
         errno = 0;
-        if (!write(file_)) throw writeError();
+        if (!write(file)) throw writeError();
+        finishWriting();
+    }
+
+    // Flushes what was written to the disk, checking that every byte reached it.
+    void finishWriting() {
+        SetLastError(0);
+        errno = 0;
         if (std::fflush(file_) != 0 || std::ferror(file_)) throw writeError();
         if (!FlushFileBuffers(handle_)) throw lastError();
     }
@@ -175,11 +190,42 @@ HeldEndingSignals::~HeldEndingSignals() {
     hold.released.notify_all();
 }
 
-void writeFileAtomically(const fs::path& path, const FileContents& write, TemporaryWay) {
+// Windows has no FIFOs or devices under a folder's names: a name is new, a file, or a folder.
+struct OutputFile::Pending {
+    explicit Pending(const fs::path& folder) : file(folder) {}
+    PendingFile file;
+};
+
+OutputFile::OutputFile(const fs::path& path, TemporaryWay) {
+    const std::wstring& name = path.native();
+    if (name.empty() || name.back() == L'/' || name.back() == L'\\') throw RefusedName("è il nome di una cartella");
+    std::error_code error;
+    if (fs::is_directory(path, error)) throw RefusedName("è una cartella");
+    target_ = path;
+    pending_ = std::make_unique<Pending>(folderOf(path));
+}
+
+OutputFile::~OutputFile() = default;
+
+std::FILE* OutputFile::stream() const { return pending_->file.stream(); }
+
+bool OutputFile::writesThrough() const { return false; }
+
+void OutputFile::commit() {
+    pending_->file.finishWriting();
+    pending_->file.place(target_, true);
+}
+
+void writeFileAtomically(const fs::path& path, const FileContents& write, TemporaryWay way) {
     const HeldEndingSignals held;
-    PendingFile file(folderOf(path));
-    file.fill(write);
-    file.place(path, true);
+    OutputFile file(path, way);
+    SetLastError(0);
+    errno = 0;
+    if (!write(file.stream())) {
+        if (errno != 0) throw std::system_error(errno, std::generic_category());
+        throw lastError();
+    }
+    file.commit();
 }
 
 std::optional<fs::path> writeNewFileAtomically(const fs::path& folder, const std::function<std::string(int)>& nameFor,
@@ -215,8 +261,8 @@ void removeStaleTemporaries(const fs::path& folder) {
         if (!isTemporaryName(entry.path().filename().string())) continue;
         // With no sharing: a writer still holding the file makes this a sharing violation. The
         // writer opens it the same way from its creation on, so there is no instant between.
-        const HANDLE handle = CreateFileW(entry.path().c_str(), DELETE | FILE_READ_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
-                                          FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        const HANDLE handle = CreateFileW(entry.path().c_str(), DELETE | FILE_READ_ATTRIBUTES, 0, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (handle == INVALID_HANDLE_VALUE) continue;
         BY_HANDLE_FILE_INFORMATION information{};
         if (GetFileInformationByHandle(handle, &information) &&

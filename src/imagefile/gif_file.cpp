@@ -29,13 +29,10 @@ Rect changedRect(const std::vector<std::uint8_t>& before, const std::vector<std:
     };
     const auto rowDiffers = [&](int y) { return std::memcmp(row(before, y), row(after, y), width) != 0; };
     int top = 0;
-    while (top < height && !rowDiffers(top))
-        ++top;
-    if (top == height)
-        return {};
+    while (top < height && !rowDiffers(top)) ++top;
+    if (top == height) return {};
     int bottom = height - 1;
-    while (!rowDiffers(bottom))
-        --bottom;
+    while (!rowDiffers(bottom)) --bottom;
     int left = width, right = -1;
     for (int y = top; y <= bottom; ++y) {
         const std::uint8_t* b = row(before, y);
@@ -68,13 +65,11 @@ public:
     void put(unsigned code, int size) {
         bits_ |= code << count_;
         count_ += size;
-        for (; count_ >= 8; count_ -= 8, bits_ >>= 8)
-            byte(static_cast<std::uint8_t>(bits_));
+        for (; count_ >= 8; count_ -= 8, bits_ >>= 8) byte(static_cast<std::uint8_t>(bits_));
     }
 
     void end() {
-        if (count_ > 0)
-            byte(static_cast<std::uint8_t>(bits_));
+        if (count_ > 0) byte(static_cast<std::uint8_t>(bits_));
         flushBlock();
         out_.push_back(0);
     }
@@ -82,12 +77,10 @@ public:
 private:
     void byte(std::uint8_t value) {
         block_[blockSize_++] = value;
-        if (blockSize_ == block_.size())
-            flushBlock();
+        if (blockSize_ == block_.size()) flushBlock();
     }
     void flushBlock() {
-        if (blockSize_ == 0)
-            return;
+        if (blockSize_ == 0) return;
         out_.push_back(static_cast<std::uint8_t>(blockSize_));
         out_.insert(out_.end(), block_.begin(), block_.begin() + static_cast<std::ptrdiff_t>(blockSize_));
         blockSize_ = 0;
@@ -109,12 +102,9 @@ constexpr unsigned lastCode = 4095;  // codes are at most 12 bits
 // with fewer bits.
 constexpr std::array<std::uint8_t, colours> colourPriority{0, 15, 14, 9, 4, 1, 7, 8, 2, 3, 5, 6, 10, 11, 12, 13};
 
-constexpr int minimumCodeSizeLimit = 4;  // the 16 colours' indices
-
 int codeSizeFor(unsigned count) {
     int bits = 2;
-    while ((1u << bits) < count)
-        ++bits;
+    while ((1u << bits) < count) ++bits;
     return bits;
 }
 
@@ -124,19 +114,29 @@ int codeSizeFor(unsigned count) {
 struct FramePixels {
     const std::vector<std::uint8_t>& index;
     int minimumCodeSize;
-    const std::vector<bool>* unchanged = nullptr;  // none: every pixel opaque
+    const std::vector<std::uint8_t>* unchanged = nullptr;  // 1 for a pixel as shown already; none: every pixel opaque
     std::uint8_t transparent = 0;
-    // Which of the two a pixel that may be either starts a string with.
-    bool transparentFirst = true;
+    // How a pixel that may be either is taken: always transparent (runs of it make the
+    // longest strings), or either, the one preferred first: the transparent index; its own; its
+    // own where the pixel before was taken as that same index; or that only in a run of one
+    // colour that began at a changed pixel (the run goes on over the unchanged pixels of its
+    // colour). Each suits some frames; the writer keeps the smallest.
+    enum class Choice { transparentOnly, transparentFirst, ownFirst, likeTheLast, likeAChangedRun };
+    Choice choice = Choice::transparentOnly;
 };
 
 // The LZW image data: the minimum code size, then the codes. Where a pixel may be either of
-// two indices, a string goes on with whichever the table holds, and a new string begins with
-// the one that goes further (the transparent index on a tie: runs of it make long strings).
+// two indices, a string goes on with whichever the table holds, the preferred one first, and a
+// new one begins with the preferred one. One coder for each way of choosing, so that the choice
+// costs nothing per pixel.
+template <FramePixels::Choice choice>
 class LzwCoder {
+    using Choice = FramePixels::Choice;
+
 public:
     explicit LzwCoder(const FramePixels& frame)
-        : frame_(frame), values_(1u << frame.minimumCodeSize),
+        : frame_(frame),
+          values_(1u << frame.minimumCodeSize),
           next_(static_cast<std::size_t>(lastCode + 1) * values_, 0) {}
 
     std::vector<std::uint8_t> code() {
@@ -150,22 +150,43 @@ public:
         // No clear code first: every decoder starts an image with an empty table, as a clear
         // would leave it.
         const std::size_t size = frame_.index.size();
-        unsigned current = bestStart(0);
-        for (std::size_t at = 1; at < size; ++at) {
-            std::uint16_t* children = &next_[static_cast<std::size_t>(current) * values_];
-            unsigned found = children[preferred(at)];
-            if (found == 0)
-                if (const std::optional<unsigned> alternative = other(at))
-                    found = children[*alternative];
-            if (found != 0) {
-                current = found;
+        const std::uint8_t* index = frame_.index.data();
+        const std::uint8_t* unchanged = frame_.unchanged != nullptr ? frame_.unchanged->data() : nullptr;
+        unsigned current = 0;
+        for (std::size_t at = 0; at < size; ++at) {
+            // The index preferred, and the other one the pixel may be (values_ for none).
+            const unsigned own = index[at];
+            unsigned first = own, second = values_;
+            if (unchanged != nullptr && unchanged[at] != 0) {
+                const bool ownToo = own < values_;
+                bool ownPreferred = false;
+                if constexpr (choice == Choice::ownFirst) ownPreferred = true;
+                if constexpr (choice == Choice::likeTheLast) ownPreferred = own == last_;
+                if constexpr (choice == Choice::likeAChangedRun) ownPreferred = own == last_ && inChangedRun_;
+                first = ownToo && ownPreferred ? own : frame_.transparent;
+                if (choice != Choice::transparentOnly && ownToo) second = first == own ? frame_.transparent : own;
+            }
+            if (at == 0) {
+                current = first;
+                took(false, first);
                 continue;
             }
+            std::uint16_t* children = &next_[static_cast<std::size_t>(current) * values_];
+            unsigned found = children[first];
+            unsigned taken = first;
+            if (found == 0 && second != values_) {
+                found = children[second];
+                taken = second;
+            }
+            if (found != 0) {
+                current = found;
+                took(unchanged != nullptr && unchanged[at] != 0, taken);
+                continue;
+            }
+            took(unchanged != nullptr && unchanged[at] != 0, first);
             packer.put(current, codeSize);
-            const unsigned first = bestStart(at);
             children[first] = static_cast<std::uint16_t>(++maxCode);
-            if (maxCode >= (1u << codeSize))
-                ++codeSize;
+            if (maxCode >= (1u << codeSize)) ++codeSize;
             if (maxCode == lastCode) {
                 packer.put(clearCode, codeSize);
                 std::fill(next_.begin(), next_.end(), 0);
@@ -177,61 +198,39 @@ public:
         packer.put(current, codeSize);
         // A decoder counts a table entry for every code it reads, the last one too: the end code
         // comes at the size that entry gives.
-        if (maxCode + 1 >= (1u << codeSize) && codeSize < 12)
-            ++codeSize;
+        if (maxCode + 1 >= (1u << codeSize) && codeSize < 12) ++codeSize;
         packer.put(endCode, codeSize);
         packer.end();
         return out;
     }
 
 private:
-    bool isFree(std::size_t at) const { return frame_.unchanged != nullptr && (*frame_.unchanged)[at]; }
-    // The index a pixel is taken as first, and the other one it may be (or none).
-    unsigned preferred(std::size_t at) const {
-        if (!isFree(at))
-            return frame_.index[at];
-        const bool ownToo = frame_.index[at] < values_;
-        return ownToo && !frame_.transparentFirst ? frame_.index[at] : frame_.transparent;
-    }
-    std::optional<unsigned> other(std::size_t at) const {
-        if (!isFree(at) || frame_.index[at] >= values_)
-            return std::nullopt;
-        return preferred(at) == frame_.transparent ? frame_.index[at] : frame_.transparent;
-    }
-
-    // How far the string the table holds from `at`, begun with index `first`, reaches.
-    std::size_t reach(std::size_t at, unsigned first) const {
-        unsigned code = first;
-        std::size_t i = at + 1;
-        for (; i < frame_.index.size(); ++i) {
-            const std::uint16_t* children = &next_[static_cast<std::size_t>(code) * values_];
-            unsigned found = children[preferred(i)];
-            if (found == 0)
-                if (const std::optional<unsigned> alternative = other(i))
-                    found = children[*alternative];
-            if (found == 0)
-                break;
-            code = found;
-        }
-        return i;
-    }
-
-    unsigned bestStart(std::size_t at) const {
-        const unsigned first = preferred(at);
-        const std::optional<unsigned> alternative = other(at);
-        if (alternative && reach(at, *alternative) > reach(at, first))
-            return *alternative;
-        return first;
+    void took(bool free, unsigned index) {
+        if constexpr (choice == Choice::likeAChangedRun)
+            inChangedRun_ = index != frame_.transparent && (!free || (inChangedRun_ && index == last_));
+        last_ = index;
     }
 
     const FramePixels& frame_;
     unsigned values_;
+    unsigned last_ = 0;          // the index the pixel before was taken as
+    bool inChangedRun_ = false;  // and it is of a run of one colour that began at a changed pixel
     // The string table as a tree: the code of string `code` followed by index c, 0 for none (no
     // string's code is 0).
     std::vector<std::uint16_t> next_;
 };
 
-std::vector<std::uint8_t> lzwImageData(const FramePixels& frame) { return LzwCoder(frame).code(); }
+std::vector<std::uint8_t> lzwImageData(const FramePixels& frame) {
+    switch (frame.choice) {
+        case FramePixels::Choice::transparentOnly: return LzwCoder<FramePixels::Choice::transparentOnly>(frame).code();
+        case FramePixels::Choice::transparentFirst:
+            return LzwCoder<FramePixels::Choice::transparentFirst>(frame).code();
+        case FramePixels::Choice::ownFirst: return LzwCoder<FramePixels::Choice::ownFirst>(frame).code();
+        case FramePixels::Choice::likeTheLast: return LzwCoder<FramePixels::Choice::likeTheLast>(frame).code();
+        case FramePixels::Choice::likeAChangedRun: return LzwCoder<FramePixels::Choice::likeAChangedRun>(frame).code();
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -277,8 +276,7 @@ void GifWriter::putColourTable(std::vector<std::uint8_t>& out, unsigned size) co
 }
 
 void GifWriter::checkUsable() const {
-    if (spent_)
-        throw GifError("impossibile creare la GIF: il codificatore ha già finito o ha fallito");
+    if (spent_) throw GifError("impossibile creare la GIF: il codificatore ha già finito o ha fallito");
 }
 
 void GifWriter::fail(const char* what) {
@@ -304,11 +302,12 @@ void GifWriter::addFrame(std::span<const std::uint8_t> pixels, int delay) {
     checkUsable();
     if (pixels.size() != static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_))
         fail("un'immagine non ha le dimensioni delle altre");
-    if (std::any_of(pixels.begin(), pixels.end(), [](std::uint8_t colour) { return colour >= display::palette.size(); }))
+    if (std::any_of(pixels.begin(), pixels.end(),
+                    [](std::uint8_t colour) { return colour >= display::palette.size(); }))
         fail("un colore non è tra 0 e 15");
-    if (delay < 0 || delay > maxGifDelay)
-        fail("il tempo di un'immagine non va da 0 a 65535 centesimi");
-    if (hasPending_ && pendingDelay_ + delay <= maxGifDelay && std::equal(pixels.begin(), pixels.end(), pending_.begin())) {
+    if (delay < 0 || delay > maxGifDelay) fail("il tempo di un'immagine non va da 0 a 65535 centesimi");
+    if (hasPending_ && pendingDelay_ + delay <= maxGifDelay &&
+        std::equal(pixels.begin(), pixels.end(), pending_.begin())) {
         pendingDelay_ += delay;
         return;
     }
@@ -333,59 +332,60 @@ void GifWriter::writePending() {
     Rect rect{0, 0, width_, height_};
     if (!shown_.empty()) {
         rect = changedRect(shown_, pending_, width_, height_);
-        if (rect.width == 0)
-            rect = {0, 0, 1, 1};
+        if (rect.width == 0) rect = {0, 0, 1, 1};
     }
     const std::size_t area = static_cast<std::size_t>(rect.width) * static_cast<std::size_t>(rect.height);
     std::vector<std::uint8_t> index(area);
-    std::vector<bool> unchanged(shown_.empty() ? 0 : area);
+    std::vector<std::uint8_t> unchanged(shown_.empty() ? 0 : area);
     std::array<bool, colours> used{}, usedByChanged{};
     for (int y = 0; y < rect.height; ++y) {
         const std::size_t from = static_cast<std::size_t>(rect.top + y) * static_cast<std::size_t>(width_) +
                                  static_cast<std::size_t>(rect.left);
         for (int x = 0; x < rect.width; ++x) {
-            const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(rect.width) +
-                                   static_cast<std::size_t>(x);
+            const std::size_t at =
+                static_cast<std::size_t>(y) * static_cast<std::size_t>(rect.width) + static_cast<std::size_t>(x);
             const std::uint8_t colour = pending_[from + static_cast<std::size_t>(x)];
             index[at] = tableIndex_[colour];
             used[index[at]] = true;
-            if (shown_.empty())
-                continue;
+            if (shown_.empty()) continue;
             unchanged[at] = shown_[from + static_cast<std::size_t>(x)] == colour;
-            if (!unchanged[at])
-                usedByChanged[index[at]] = true;
+            if (!unchanged[at]) usedByChanged[index[at]] = true;
         }
     }
     const auto indicesBelow = [](const std::array<bool, colours>& set) {
         unsigned count = 0;
         for (unsigned i = 0; i < colours; ++i)
-            if (set[i])
-                count = i + 1;
+            if (set[i]) count = i + 1;
         return count;
     };
-    std::vector<std::uint8_t> data;
     // A frame that shows a colour past the global table brings the whole table with it.
     const unsigned tableSize = indicesBelow(used) > globalTableSize_ ? colours : globalTableSize_;
-    data = lzwImageData({index, codeSizeFor(indicesBelow(used))});
-    // The smaller of the two ways of choosing between a pixel's two indices.
-    const auto smallest = [](FramePixels pixels) {
-        std::vector<std::uint8_t> transparentFirst = lzwImageData(pixels);
-        pixels.transparentFirst = false;
-        std::vector<std::uint8_t> ownFirst = lzwImageData(pixels);
-        return ownFirst.size() < transparentFirst.size() ? ownFirst : transparentFirst;
+    std::vector<std::uint8_t> data = lzwImageData({index, codeSizeFor(indicesBelow(used))});
+    // The smallest of the ways of choosing between a pixel's two indices: the two that win most
+    // often always, the others where the frame is at most a quarter of a screen, as each way
+    // costs a coding of the whole rectangle.
+    const bool small = area <= std::size_t{640} * 350 / 4;
+    const auto smallest = [small](FramePixels pixels) {
+        using Choice = FramePixels::Choice;
+        std::vector<std::uint8_t> best;
+        for (const Choice choice : {Choice::transparentOnly, Choice::ownFirst, Choice::transparentFirst,
+                                    Choice::likeTheLast, Choice::likeAChangedRun}) {
+            if (!small && choice != Choice::transparentOnly && choice != Choice::ownFirst) break;
+            pixels.choice = choice;
+            std::vector<std::uint8_t> coded = lzwImageData(pixels);
+            if (best.empty() || coded.size() < best.size()) best.swap(coded);
+        }
+        return best;
     };
     std::optional<std::uint8_t> transparent;
     if (!shown_.empty()) {
-        // The transparent index must be one no changed pixel shows, within the code size.
-        const int least = codeSizeFor(indicesBelow(usedByChanged));
-        for (int size = least, tried = 0; size <= minimumCodeSizeLimit && tried < 2; ++size) {
-            std::optional<std::uint8_t> free;
-            for (unsigned i = 0; i < (1u << size) && i < tableSize && !free; ++i)
-                if (!usedByChanged[i])
-                    free = static_cast<std::uint8_t>(i);
-            if (!free)
-                continue;
-            ++tried;
+        // The transparent index: the first one no changed pixel shows, at the fewest bits
+        // that leave one free (more bits never came out smaller).
+        std::optional<std::uint8_t> free;
+        for (unsigned i = 0; i < tableSize && !free; ++i)
+            if (!usedByChanged[i]) free = static_cast<std::uint8_t>(i);
+        if (free) {
+            const int size = codeSizeFor(std::max(indicesBelow(usedByChanged), *free + 1u));
             std::vector<std::uint8_t> candidate = smallest({index, size, &unchanged, *free});
             if (candidate.size() < data.size()) {
                 data.swap(candidate);
@@ -416,8 +416,7 @@ void GifWriter::writePending() {
 
 void GifWriter::close() {
     checkUsable();
-    if (!hasPending_)
-        fail("nessuna immagine");
+    if (!hasPending_) fail("nessuna immagine");
     try {
         writePending();
     } catch (const std::bad_alloc&) {

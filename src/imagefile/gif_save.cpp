@@ -1,42 +1,65 @@
 #include "imagefile/gif_save.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <system_error>
 
 #include "imagefile/atomic_file.h"
-#include "imagefile/gif_file.h"
-#include "messages/path_text.h"
-#include "messages/system_reason.h"
 
 namespace imagefile {
 
 namespace {
 
-FileContents gifContents(const std::vector<std::uint8_t>& bytes) {
-    return [&bytes](std::FILE* file) { return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size(); };
+FileContents gifContents(const GifContents& contents) {
+    return [&contents](std::FILE* file) {
+        contents(fileSink(file));
+        return true;
+    };
 }
 
-std::string inQuotes(const std::filesystem::path& path) { return "'" + messages::printablePath(path) + "'"; }
+GifContents bytesContents(const std::vector<std::uint8_t>& bytes) {
+    return [&bytes](const GifSink& sink) { sink(bytes); };
+}
 
 }  // namespace
 
-void writeGif(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+GifSink fileSink(std::FILE* file) {
+    return [file](std::span<const std::uint8_t> bytes) {
+        errno = 0;
+        if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
+            throw std::system_error(errno ? errno : EIO, std::generic_category());
+    };
+}
+
+void writeGif(const std::filesystem::path& path, const GifContents& contents) {
     try {
-        writeFileAtomically(path, gifContents(bytes));
-    } catch (const std::system_error& error) {
-        throw GifError("impossibile scrivere " + inQuotes(path) + ": " + messages::reasonText(error.code()));
+        writeFileAtomically(path, gifContents(contents));
+    } catch (const RefusedName&) {
+        throw GifError(writeFailureText(path));
+    } catch (const std::system_error&) {
+        throw GifError(writeFailureText(path));
+    }
+}
+
+void writeGif(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+    writeGif(path, bytesContents(bytes));
+}
+
+std::optional<std::filesystem::path> writeNewGif(const std::filesystem::path& folder,
+                                                 const std::function<std::string(int)>& nameFor, int attempts,
+                                                 const GifContents& contents) {
+    try {
+        return writeNewFileAtomically(folder, nameFor, attempts, gifContents(contents));
+    } catch (const std::system_error&) {
+        throw GifError(writeFailureText(folder, true));
     }
 }
 
 std::optional<std::filesystem::path> writeNewGif(const std::filesystem::path& folder,
                                                  const std::function<std::string(int)>& nameFor, int attempts,
                                                  const std::vector<std::uint8_t>& bytes) {
-    try {
-        return writeNewFileAtomically(folder, nameFor, attempts, gifContents(bytes));
-    } catch (const std::system_error& error) {
-        throw GifError("impossibile scrivere in " + inQuotes(folder) + ": " + messages::reasonText(error.code()));
-    }
+    return writeNewGif(folder, nameFor, attempts, bytesContents(bytes));
 }
 
 }  // namespace imagefile

@@ -1,11 +1,14 @@
 #include "imagefile/png_file.h"
 
-#include <png.h>
-
 #include <array>
+#include <csetjmp>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <vector>
+
+#include <png.h>
 
 #include "display/palette.h"
 #include "imagefile/atomic_file.h"
@@ -18,37 +21,101 @@ namespace {
 
 std::string inQuotes(const std::filesystem::path& path) { return "'" + messages::printablePath(path) + "'"; }
 
-// The whole PNG of `image` for the atomic writers, the palette as its colour table. Throws
-// PngError naming `path` for an image whose size does not match its pixels.
+// The palette's colours in the order a file's table lists them, among those an image shows:
+// the ones the program draws most first (the view's black, white, yellow and light blue), so
+// that most screens need two bits a pixel.
+constexpr std::array<std::uint8_t, 16> colourPriority{0, 15, 14, 9, 4, 1, 7, 8, 2, 3, 5, 6, 10, 11, 12, 13};
+
+// An image ready for libpng: its colour table of the colours it shows, and its rows packed at
+// the fewest bits a pixel that table needs.
+struct PackedImage {
+    png_uint_32 width, height;
+    int bitDepth;
+    std::vector<png_color> colours;
+    std::vector<png_byte> rows;
+    std::size_t rowBytes;
+};
+
+PackedImage packed(const display::IndexedImage& image) {
+    std::array<bool, 16> shown{};
+    for (const std::uint8_t colour : image.pixels) shown[colour & 15] = true;
+    std::array<png_byte, 16> index{};
+    PackedImage out{static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 1, {}, {}, 0};
+    for (const std::uint8_t colour : colourPriority)
+        if (shown[colour]) {
+            index[colour] = static_cast<png_byte>(out.colours.size());
+            const std::uint32_t rgb = display::palette[colour];
+            out.colours.push_back(
+                {static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8), static_cast<png_byte>(rgb)});
+        }
+    while ((std::size_t{1} << out.bitDepth) < out.colours.size()) out.bitDepth *= 2;
+    const auto width = static_cast<std::size_t>(image.width);
+    out.rowBytes = (width * static_cast<std::size_t>(out.bitDepth) + 7) / 8;
+    out.rows.assign(out.rowBytes * static_cast<std::size_t>(image.height), 0);
+    const int perByte = 8 / out.bitDepth;
+    for (std::size_t y = 0; y < static_cast<std::size_t>(image.height); ++y) {
+        const std::uint8_t* from = image.pixels.data() + y * width;
+        png_byte* to = out.rows.data() + y * out.rowBytes;
+        for (std::size_t x = 0; x < width; ++x) {
+            const int shift = 8 - out.bitDepth * (static_cast<int>(x % static_cast<std::size_t>(perByte)) + 1);
+            to[x / static_cast<std::size_t>(perByte)] |= static_cast<png_byte>(index[from[x] & 15] << shift);
+        }
+    }
+    return out;
+}
+
+// libpng's writing, which ends a failure by a jump back here: nothing in this function needs
+// its destructor run.
+bool writePacked(std::FILE* file, const PackedImage& image, std::vector<png_bytep>& rowPointers) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (png == nullptr) return false;
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    // zlib's best, and no filter: the one that suits rows of a few bits a pixel, whose bytes
+    // are no samples that predict their neighbours.
+    png_set_compression_level(png, 9);
+    png_set_compression_mem_level(png, 8);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_IHDR(png, info, image.width, image.height, image.bitDepth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_set_PLTE(png, info, image.colours.data(), static_cast<int>(image.colours.size()));
+    png_set_rows(png, info, rowPointers.data());
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+// The whole PNG of `image` for the atomic writers. Throws PngError naming `path` for an image
+// whose size does not match its pixels.
 FileContents pngContents(const std::filesystem::path& path, const display::IndexedImage& image) {
     if (image.width < 1 || image.height < 1 ||
         image.pixels.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height))
         throw PngError("impossibile scrivere " + inQuotes(path) + ": le dimensioni non tornano");
     return [&image](std::FILE* file) {
-        std::array<png_byte, 3 * display::palette.size()> colourTable{};
-        for (std::size_t i = 0; i < display::palette.size(); ++i) {
-            colourTable[3 * i] = static_cast<png_byte>(display::palette[i] >> 16);
-            colourTable[3 * i + 1] = static_cast<png_byte>(display::palette[i] >> 8);
-            colourTable[3 * i + 2] = static_cast<png_byte>(display::palette[i]);
-        }
-        png_image png{};
-        png.version = PNG_IMAGE_VERSION;
-        png.width = static_cast<png_uint_32>(image.width);
-        png.height = static_cast<png_uint_32>(image.height);
-        png.format = PNG_FORMAT_RGB_COLORMAP;
-        png.colormap_entries = display::palette.size();
-        return png_image_write_to_stdio(&png, file, 0, image.pixels.data(), 0, colourTable.data()) != 0;
+        PackedImage packedImage = packed(image);
+        std::vector<png_bytep> rowPointers(packedImage.height);
+        for (std::size_t y = 0; y < rowPointers.size(); ++y)
+            rowPointers[y] = packedImage.rows.data() + y * packedImage.rowBytes;
+        return writePacked(file, packedImage, rowPointers);
     };
 }
 
 }  // namespace
 
+bool writePngStream(std::FILE* file, const display::IndexedImage& image) { return pngContents("", image)(file); }
+
 void writePng(const std::filesystem::path& path, const display::IndexedImage& image) {
     const FileContents contents = pngContents(path, image);
     try {
         writeFileAtomically(path, contents);
-    } catch (const std::system_error& error) {
-        throw PngError("impossibile scrivere " + inQuotes(path) + ": " + messages::reasonText(error.code()));
+    } catch (const RefusedName&) {
+        throw PngError(writeFailureText(path));
+    } catch (const std::system_error&) {
+        throw PngError(writeFailureText(path));
     }
 }
 
@@ -58,8 +125,8 @@ std::optional<std::filesystem::path> writeNewPng(const std::filesystem::path& fo
     const FileContents contents = pngContents(folder, image);
     try {
         return writeNewFileAtomically(folder, nameFor, attempts, contents);
-    } catch (const std::system_error& error) {
-        throw PngError("impossibile scrivere in " + inQuotes(folder) + ": " + messages::reasonText(error.code()));
+    } catch (const std::system_error&) {
+        throw PngError(writeFailureText(folder, true));
     }
 }
 

@@ -3,6 +3,7 @@
 // that a reference saved by any tool, indexed or RGB, compares alike.
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -36,6 +37,10 @@ void writePng(const std::filesystem::path& path, const display::IndexedImage& im
 std::optional<std::filesystem::path> writeNewPng(const std::filesystem::path& folder,
                                                  const std::function<std::string(int)>& nameFor, int attempts,
                                                  const display::IndexedImage& image);
+
+// The PNG's bytes as writePng makes them, written to an open file: for a caller that places the
+// file itself (the benchmarks). False when a write failed.
+bool writePngStream(std::FILE* file, const display::IndexedImage& image);
 
 // Throws PngError naming the path when it cannot be read as a PNG.
 RgbImage readPng(const std::filesystem::path& path);

@@ -1,6 +1,6 @@
-#include <windows.h>
-
 #include <cerrno>
+
+#include <windows.h>
 
 #include "messages/windows_error.h"
 

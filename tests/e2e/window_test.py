@@ -434,6 +434,36 @@ def check_signals(session):
                                                                  error_output(process)))
 
 
+def check_session_gif_at_the_end(session):
+    """F9, then at once SIGTERM, a close or Q: the end waits for the GIF, prints its path and ends
+    with the usual status; the GIF is whole."""
+    keys_file = os.path.join(session.work, "gif-keys.txt")
+    with open(keys_file, "w") as f:
+        f.write("R " * 2999)  # 300 screens that differ, ending on the axes and lines
+    lines = session.snapshot("R R")
+    for name, end, expected in (("SIGTERM", lambda p, w: p.send_signal(signal.SIGTERM), 143),
+                                ("a close", lambda p, w: session.close_window(w), 0),
+                                ("Q", lambda p, w: session.type_keys(w, "Q", focused=True), 0)):
+        pictures = os.path.join(session.work, "gif-pictures-" + str(expected) + name[0])
+        process = session.launch({"XDG_PICTURES_DIR": pictures}, args=["--keys-file", keys_file])
+        window = find_window(session, process)
+        wait_for(lambda: session.capture(window) == lines and not os.path.exists(pictures), 60, "the replay's end")
+        session.type_keys(window, "F9", focused=True)
+        wait_for(lambda: "GIF" in session.title(window), 10, "F9 said in the title")
+        end(process, window)
+        status = wait_exit(process, 30)
+        saved = [line for line in standard_output(process).splitlines() if line]
+        if status != expected or error_output(process) or len(saved) != 1 or not saved[0].endswith(".gif"):
+            raise Failure("F9 then %s: status %s (not %s), stdout %r, stderr %r" % (
+                name, status, expected, saved, error_output(process)))
+        if os.listdir(pictures) != [os.path.basename(saved[0])]:
+            raise Failure("F9 then %s left %r" % (name, os.listdir(pictures)))
+        with open(saved[0], "rb") as gif:
+            data = gif.read()
+        if not data.startswith(b"GIF89a") or not data.endswith(b";"):
+            raise Failure("F9 then %s: the GIF is not whole (%d bytes)" % (name, len(data)))
+
+
 def check_lost_x_server(session):
     """The X server killed under the viewer: one line, a failure status, within 3 s."""
     xvfb, name = start_xvfb()
@@ -1326,6 +1356,8 @@ def main():
             ("a close sent to the first window mapped ends with 0; one window", lambda: check_close_at_once(session)),
             ("the window destroyed by another program ends with 0", lambda: check_destroyed_from_outside(session)),
             ("SIGINT, SIGTERM, SIGHUP end with 130, 143, 129", lambda: check_signals(session)),
+            ("F9 then SIGTERM, a close or Q: the GIF is finished, its path printed",
+             lambda: check_session_gif_at_the_end(session)),
             ("a lost X server: one line and a failure status within 3 s", lambda: check_lost_x_server(session)),
             ("no display: one line and status 1", lambda: check_no_display(session)),
             ("letters by position on non-Latin layouts, as typed on Latin ones", lambda: check_layouts(session)),

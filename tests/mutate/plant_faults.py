@@ -29,6 +29,7 @@ from __future__ import annotations
 
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -50,6 +51,23 @@ class Fault:
 
 
 F = Fault
+
+
+def places(fault: Fault, text: str) -> list[re.Match]:
+    """Where the fault's text stands in a file: as it is written when it stands there once (its
+    white space may be what tells it apart), else with any white space between its characters,
+    so that a fault still fits code that a formatter has laid out anew."""
+    exact = list(re.finditer(re.escape(fault.old), text))
+    if len(exact) == 1 or fault.path.endswith(".py"):
+        return exact
+    pattern = r"\s*".join(re.escape(c) for c in fault.old if not c.isspace())
+    return list(re.finditer(pattern, text))
+
+
+def planted(fault: Fault, text: str) -> str:
+    """The file's text with the fault in place of the one place its text stands."""
+    [place] = places(fault, text)
+    return text[:place.start()] + fault.new + text[place.end():]
 CORE_FAULTS: list[Fault] = [
     # --- the screen ---
     F("src/display/screen.cpp", "return std::min(colour, 15);", "return std::min(colour, 14);", "colour cap 15 -> 14"),
@@ -463,7 +481,8 @@ HOST_FAULTS: list[Fault] = [
       "the window's close request ignored"),
     F("app/window.cpp", "if (isWindowDestroyed(event, window_.get())) throw WindowClosed{};", "",
       "a window destroyed from outside is not noticed"),
-    F("app/save_keys.cpp", "std::cout << path << std::endl;", "std::cerr << path << std::endl;", "F12's path on standard error"),
+    F("app/save_keys.cpp", "std::cout << messages::printablePath(saved) << std::endl;",
+      "std::cerr << messages::printablePath(saved) << std::endl;", "F12's path on standard error"),
     F("app/window_size.cpp", "std::min(fitting.h, fullPicture.h)", "std::min(fitting.h, 400)",
       "the window may shrink below 480 rows"),
     F("app/window.cpp", "if (SDL_GetDisplayUsableBounds(displayIndex, &usable) != 0) usable = {0, 0, 1280, 960};",
@@ -557,9 +576,9 @@ HOST_FAULTS: list[Fault] = [
       "--keys-file alone refused"),
     F("snapshot/tool_options.cpp", "if (options.outputFolder.empty() && !options.gifFile) throw", "if (false) throw",
       "no --out taken"),
-    F("snapshot/snapshot_tool.cpp", "case RunEnd::scriptRanOut: return \"waiting\";", "case RunEnd::scriptRanOut: return \"end\";",
+    F("snapshot/saved_screens.cpp", "case RunEnd::scriptRanOut: return \"waiting\";", "case RunEnd::scriptRanOut: return \"end\";",
       "a script that ran out names its last file end"),
-    F("snapshot/snapshot_tool.cpp", "case RunEnd::illegalCall: return \"error\";", "case RunEnd::illegalCall: return \"end\";",
+    F("snapshot/saved_screens.cpp", "case RunEnd::illegalCall: return \"error\";", "case RunEnd::illegalCall: return \"end\";",
       "an illegal call names its last file end", equivalent="no key script makes the program call the display services wrongly"),
     F("snapshot/snapshot_tool.cpp", "if (outcome.unusedKeys == 1) err", "if (outcome.unusedKeys == 2) err",
       "one unused key not told"),
@@ -575,11 +594,11 @@ HOST_FAULTS: list[Fault] = [
       "an illegal call ends with 2", equivalent="no key script makes the program call the display services wrongly"),
     F("snapshot/snapshot_tool.cpp", "using imagefile::checkWritableFolder;", "void checkWritableFolder(const std::filesystem::path&) {}",
       "an unwritable folder found only at the first picture"),
-    F("snapshot/snapshot_tool.cpp", "if (options_.scale) return scaledImage", "if (false) return scaledImage",
+    F("snapshot/saved_screens.cpp", "if (options.scale) return display::scaledImage", "if (false) return display::scaledImage",
       "--scale ignored"),
     F("snapshot/snapshot_tool.cpp", "        out.flush();\n        checkWritten(out);\n", "",
       "a failed last flush of standard output is success"),
-    F("snapshot/snapshot_tool.cpp", "\"%03zu\"", "\"%02zu\"", "two-digit file numbers"),
+    F("snapshot/saved_screens.cpp", "\"%03zu\"", "\"%02zu\"", "two-digit file numbers"),
     # --- the shared command-line reader ---
     F("src/cli/options_reader.cpp", "arg.size() < 2 || arg[0] != '-'", "arg.size() < 1 || arg[0] != '-'",
       "a lone - read as an option"),
@@ -889,7 +908,7 @@ def misfitting(faults: list[Fault]) -> list[str]:
         if not path.is_file():
             misfits.append(f"{fault.path}: no such file, for '{fault.what}'")
             continue
-        occurrences = path.read_text().count(fault.old)
+        occurrences = len(places(fault, path.read_text()))
         if occurrences != 1:
             misfits.append(f"{fault.path}: the text of '{fault.what}' occurs {occurrences} times, not once")
         if fault.old == fault.new:
@@ -967,10 +986,10 @@ def main() -> int:
     for n, fault in enumerate(faults, 1):
         path = tree / fault.path
         original = path.read_text()
-        if original.count(fault.old) != 1:
-            print(f"fault {n} ({fault.what}): its text occurs {original.count(fault.old)} times in {fault.path}")
+        if len(places(fault, original)) != 1:
+            print(f"fault {n} ({fault.what}): its text occurs {len(places(fault, original))} times in {fault.path}")
             return 2
-        path.write_text(original.replace(fault.old, fault.new))
+        path.write_text(planted(fault, original))
         try:
             if not fault.path.endswith(".py") and not rebuild(fault):
                 verdict = "does not build"

@@ -5,10 +5,12 @@
 # installing and removing it for real.
 # Installs what it needs when root, else prints the line to run. KEEP=1 keeps the build dir.
 set -uo pipefail
+# The package as the README's commands make it: dated by the last commit, not by the caller.
+unset SOURCE_DATE_EPOCH
 cd "$(dirname "$0")/../.."
 source_dir=$PWD
 
-scripts/setup-debian.sh desktop-file-utils appstream lintian dpkg-dev file binutils python3 || exit 1
+scripts/setup-debian.sh desktop-file-utils appstream lintian dpkg-dev file binutils python3 git || exit 1
 
 passed=0
 failed=0
@@ -205,7 +207,32 @@ else
   fail "one version" "project $version, changelog '$changelog_version', --version '$program_version', NEWS.md '$news_version'"
 fi
 
-# 8. Installed and removed for real, when root and no other copy is installed.
+# 8. Reproducible by default: with no SOURCE_DATE_EPOCH given, a clone in another folder built
+# and packaged by the README's commands gives the same bytes. Sources with local changes are
+# compared as two clones of their last commit instead.
+package_clone() {  # FOLDER: clones the sources' last commit there, builds and packages it
+  git clone -q --no-hardlinks "$source_dir" "$1/src" &&
+    env -u SOURCE_DATE_EPOCH timeout 600 cmake -S "$1/src" -B "$1/build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF &&
+    env -u SOURCE_DATE_EPOCH timeout 900 cmake --build "$1/build" -j"$(( $(nproc) < 8 ? $(nproc) : 8 ))" &&
+    (cd "$1/build" && env -u SOURCE_DATE_EPOCH timeout 300 cpack -G DEB)
+}
+if ! git -C "$source_dir" rev-parse --git-dir >/dev/null 2>&1; then
+  echo "skip  reproducible package (the sources are no git clone)"
+else
+  reference=$deb
+  out=
+  if [[ -n "$(git -C "$source_dir" status --porcelain --untracked-files=no)" ]]; then
+    out=$(package_clone "$build/first" 2>&1) && reference=$(ls "$build"/first/build/calventirasto_*.deb)
+  fi
+  if [[ -f "$reference" ]] && out=$(package_clone "$build/second" 2>&1) &&
+     cmp -s "$reference" "$build"/second/build/calventirasto_*.deb; then
+    pass "reproducible: a clone in another folder gives the same package, byte for byte"
+  else
+    fail "reproducible package" "$(tail -5 <<<"$out"; cmp "$reference" "$build"/second/build/calventirasto_*.deb 2>&1)"
+  fi
+fi
+
+# 9. Installed and removed for real, when root and no other copy is installed.
 if [[ $(id -u) -ne 0 ]]; then
   echo "skip  installing for real (needs root)"
 elif dpkg-query -W -f='${Status}' calventirasto 2>/dev/null | grep -q 'install ok installed'; then

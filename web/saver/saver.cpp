@@ -1,7 +1,7 @@
 // The page's pictures, in a WebAssembly module of its own that the page fetches only when
 // "Immagine" or "GIF" is first pressed: a copy of the core that replays the session's keys
-// through the one scripted run, the display services' picture at a window's size, and the image
-// files' GifWriter over Debian's giflib. Standalone, with no JavaScript loader; a failure traps
+// through the one scripted run into the session's GIF, as the window's F9 makes it, and the
+// display services' picture at a window's size. Standalone, with no JavaScript loader; a failure traps
 // (nothing is caught here), which the page takes as a failed save.
 //   saverInput(bytes)                  -> where the page writes its input
 //   saverGif(width, height)            -> the GIF of the session held in the input: the link's
@@ -17,14 +17,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "display/palette.h"
 #include "display/screen.h"
 #include "display/window_image.h"
-#include "imagefile/gif_file.h"
 #include "keyscript/key_script.h"
+#include "session/session_gif.h"
 #include "session/session_replay.h"
 
 namespace {
@@ -68,19 +69,18 @@ __attribute__((export_name("saverInput"))) std::uint8_t* saverInput(int bytes) {
     return buffers().input.data();
 }
 
-// Five screens a second, as the snapshot tool's default.
+// The session's GIF as every host makes it (session/session_gif.h), gathered in the output.
 __attribute__((export_name("saverGif"))) int saverGif(int width, int height) {
     const session::SessionKeys keys = sessionOf(buffers().input);
     if (keys.tooLong()) return 0;
-    imagefile::GifWriter gif(width, height);
-    int screens = 0;
-    const int total = static_cast<int>(std::min(keys.keys().size() + 1, session::maxSessionScreens));
-    session::replayScreens(keys.keys(), session::maxSessionScreens, [&](const display::Screen& screen) {
-        gif.addFrame(display::windowImage(screen.pixels(), width, height).pixels, imagefile::defaultGifDelay);
-        saverProgress(++screens, total);
-    });
-    buffers().output = gif.finish();
-    return screens;
+    std::vector<std::uint8_t>& output = buffers().output;
+    output.clear();
+    const std::size_t screens = session::writeSessionGif(
+        keys.keys(), width, height,
+        [&output](std::span<const std::uint8_t> part) { output.insert(output.end(), part.begin(), part.end()); },
+        nullptr,
+        [](std::size_t done, std::size_t total) { saverProgress(static_cast<int>(done), static_cast<int>(total)); });
+    return static_cast<int>(screens);
 }
 
 __attribute__((export_name("saverPicture"))) const std::uint8_t* saverPicture(int width, int height) {
@@ -91,5 +91,7 @@ __attribute__((export_name("saverPicture"))) const std::uint8_t* saverPicture(in
 __attribute__((export_name("saverPalette"))) const std::uint32_t* saverPalette() { return display::palette.data(); }
 
 __attribute__((export_name("saverOutput"))) const std::uint8_t* saverOutput() { return buffers().output.data(); }
-__attribute__((export_name("saverOutputSize"))) int saverOutputSize() { return static_cast<int>(buffers().output.size()); }
+__attribute__((export_name("saverOutputSize"))) int saverOutputSize() {
+    return static_cast<int>(buffers().output.size());
+}
 }
