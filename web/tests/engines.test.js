@@ -195,6 +195,9 @@ for (const name of engineNames) {
       t.after(() => proxy.close());
       const tab = await openViewer(t, {}, proxy.url);
       await tab.waitFor(() => navigator.serviceWorker.controller !== null, null, "the service worker in charge");
+      // What the page handed the worker is gone once the worker is in charge: a later build's
+      // install can never take it.
+      assert.deepEqual(await tab.evaluate(async () => (await caches.keys()).filter((name) => !name.startsWith("calventirasto-"))), []);
       const bodies = new Map();
       for (const { path: file, status, bytes } of proxy.requests)
         if (status === 200 && bytes > 0) bodies.set(file, [...(bodies.get(file) ?? []), bytes]);
