@@ -2,11 +2,12 @@
 // (it may have been moved, or be another language's "Immagini"). The user-dirs.dirs rules of
 // the other systems do not apply here.
 
+#include <windows.h>
+
 #include <fstream>
 
 #include <knownfolders.h>
 #include <shlobj.h>
-#include <windows.h>
 
 #include "pictures_folder.h"
 

@@ -5,13 +5,14 @@
 // handler returns, so the handler waits (within the system's few seconds) for the program to
 // unwind first.
 
+#include <windows.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <mutex>
 
 #include <SDL_events.h>
-#include <windows.h>
 
 #include "signal_watcher.h"
 

@@ -2,6 +2,8 @@
 // taken name is never replaced where a free one is wanted, a killed writer leaves at most its
 // temporary, which the next run removes, and a live writer's temporary is never removed.
 
+#include <windows.h>
+
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <windows.h>
 
 #include "imagefile/atomic_file.h"
 #include "messages/path_text.h"

@@ -3,11 +3,11 @@
 // bytes, and then waits inside the writing for a line on standard input (or, with "--forever",
 // until it is killed) before it finishes the file. A console request is said with "interrupted".
 
+#include <windows.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string_view>
-
-#include <windows.h>
 
 #include "cli/process_start.h"
 #include "imagefile/atomic_file.h"

@@ -1,13 +1,14 @@
 // Windows' own error codes in the same words as errno's: several of them share a number with an
 // errno of another meaning (ERROR_ACCESS_DENIED is 5, as EIO is).
 
+#include <windows.h>
+
 #include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <windows.h>
 
 #include "messages/system_reason.h"
 

@@ -2,6 +2,8 @@
 // SIGTERM ends it with 143, the console's Ctrl+C with 130, each unwinding from the window's wait
 // as on a close. (Ctrl+Break takes Ctrl+C's way; Wine cannot send it.)
 
+#include <windows.h>
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -9,7 +11,6 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <windows.h>
 
 #include "display/keyboard.h"
 #include "display/screen.h"

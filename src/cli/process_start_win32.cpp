@@ -3,10 +3,10 @@
 // that --help, --version and a mistake still print there. Windows has no SIGPIPE: a write to a
 // pipe that went away simply fails. Ctrl+C ends either program with 130, as the signal does.
 
+#include <windows.h>
+
 #include <cstdio>
 #include <cstdlib>
-
-#include <windows.h>
 
 #include "cli/process_start.h"
 

@@ -4,6 +4,8 @@
 // closed. A writer killed meanwhile leaves only the temporary, which removeStaleTemporaries
 // takes away once no one holds it open. Windows has no folder sync: the rename is the last step.
 
+#include <windows.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
@@ -16,7 +18,6 @@
 
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 
 #include "imagefile/atomic_file.h"
 

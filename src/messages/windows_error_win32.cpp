@@ -1,6 +1,6 @@
-#include <cerrno>
-
 #include <windows.h>
+
+#include <cerrno>
 
 #include "messages/windows_error.h"
 
