@@ -33,7 +33,6 @@ licence calventirasto "$root/LICENSE"
 licence font-terminus "$root/tools/font/LICENSE-Terminus.txt"
 licence SDL2 "$sources/libsdl2/LICENSE.txt"
 licence libpng "$sources/libpng1.6/LICENSE"
-licence giflib "$sources/giflib/COPYING"
 licence zlib /usr/share/doc/libz-mingw-w64/copyright
 licence mingw-w64-runtime /usr/share/doc/mingw-w64-common/copyright
 licence gcc-runtime /usr/share/doc/gcc-mingw-w64-base/copyright
