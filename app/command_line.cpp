@@ -16,7 +16,8 @@ constexpr std::string_view programName = "calventirasto";
 
 constexpr std::array<cli::OptionSpec, 5> optionTable{{
     {"fullscreen", "", "si apre a schermo intero"},
-    {"keys", "SCRIPT", "all'avvio prende i tasti di SCRIPT come se battuti,\nuno a ogni attesa di un tasto, poi usa la tastiera"},
+    {"keys", "SCRIPT",
+     "all'avvio prende i tasti di SCRIPT come se battuti,\nuno a ogni attesa di un tasto, poi usa la tastiera"},
     {"keys-file", "FILE", "come --keys, con lo script letto da FILE\n(- per lo standard input)"},
     {"help", "", "mostra questo aiuto ed esce", true},
     {"version", "", "mostra la versione ed esce", true},

@@ -1,13 +1,13 @@
 #include "crash_notice.h"
 
-#include <SDL.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include <SDL.h>
+#include <unistd.h>
 
 namespace app {
 

@@ -10,11 +10,11 @@
 #ifndef SDL_USE_BUILTIN_OPENGL_DEFINITIONS
 #define SDL_USE_BUILTIN_OPENGL_DEFINITIONS
 #endif
-#include <SDL_opengles2.h>
-
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include <SDL_opengles2.h>
 
 #include "display/letterbox.h"
 

@@ -87,8 +87,8 @@ LetterScript letterScriptOf(std::string_view utf8) {
     const char32_t code = c->code;
     const bool asciiLetter = (code >= U'a' && code <= U'z') || (code >= U'A' && code <= U'Z');
     // Latin-1's letters, Latin Extended A and B, and Latin Extended Additional.
-    const bool otherLatin = (code >= 0xC0 && code <= 0x24F && code != 0xD7 && code != 0xF7) ||
-                            (code >= 0x1E00 && code <= 0x1EFF);
+    const bool otherLatin =
+        (code >= 0xC0 && code <= 0x24F && code != 0xD7 && code != 0xF7) || (code >= 0x1E00 && code <= 0x1EFF);
     if (asciiLetter || otherLatin) return LetterScript::latin;
     // From Greek on, all but punctuation and symbols (general punctuation to miscellaneous symbols
     // and arrows) are taken for the letters of other scripts.

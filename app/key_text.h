@@ -5,13 +5,12 @@
 // A key that types text reaches the window twice, as a key press and as typed text; only the
 // typed text gives a key text, so that no key is delivered twice (see key_text_collector.h).
 
-#include <SDL_keyboard.h>
-
 #include <array>
-
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <SDL_keyboard.h>
 
 namespace app {
 

@@ -25,8 +25,8 @@ void KeyTextCollector::add(const SDL_Event& event) {
     settlePress();
     if (event.type != SDL_KEYDOWN) return;
     pendingLetter_ = usLetterAt(event.key.keysym.scancode, event.key.keysym.mod);
-    pendingPress_ = usLetterPositions_ && !pendingLetter_.empty() ? pendingLetter_
-                                                                  : keyTextForKeyPress(event.key.keysym.sym);
+    pendingPress_ =
+        usLetterPositions_ && !pendingLetter_.empty() ? pendingLetter_ : keyTextForKeyPress(event.key.keysym.sym);
 }
 
 std::vector<std::string> KeyTextCollector::take() {

@@ -11,10 +11,10 @@
 // with Alt+Shift) without SDL saying so; a key that types no letter (Greek ";" at Q) follows the
 // last letter key typed, or the layout's first group until one is.
 
-#include <SDL_events.h>
-
 #include <string>
 #include <vector>
+
+#include <SDL_events.h>
 
 namespace app {
 
@@ -36,7 +36,7 @@ private:
     void settlePress();
 
     std::vector<std::string> keyTexts_;
-    std::string pendingPress_;  // the last press's key text, until the next event shows whether it typed
+    std::string pendingPress_;   // the last press's key text, until the next event shows whether it typed
     std::string pendingLetter_;  // the US letter at the pending press's position, if it is at one
     bool usLetterPositions_;
 };

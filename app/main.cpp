@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "cli/process_start.h"
 #include "command_line.h"
 #include "crash_notice.h"
 #include "display/illegal_call.h"
@@ -13,7 +14,6 @@
 #include "display/screen.h"
 #include "program/main_loop.h"
 #include "scripted_keys.h"
-#include "cli/process_start.h"
 #include "viewer/viewer_state.h"
 #include "window.h"
 
@@ -28,8 +28,7 @@ void showIllegalCall(app::Window& window, display::Screen& screen, const display
     try {
         while (!keyboard.hasKey() && std::chrono::steady_clock::now() < deadline)
             window.idleUntil(screen, keyboard, deadline);
-    } catch (const app::WindowClosed&) {
-    }
+    } catch (const app::WindowClosed&) {}
 }
 
 int runInWindow(app::Window& window, app::ScriptedKeys& script) {

@@ -6,8 +6,8 @@
 #endif
 
 #include <cstdlib>
-#include <functional>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -19,8 +19,8 @@
 #include "messages/path_text.h"
 #include "messages/printable.h"
 #include "messages/system_reason.h"
-#include "pictures_folder.h"
 #include "picture_file_name.h"
+#include "pictures_folder.h"
 
 namespace app {
 
@@ -82,7 +82,8 @@ std::filesystem::path savePicture(const char* extension, const PictureWriter& wr
     constexpr int attempts = 1000;
     std::optional<std::filesystem::path> saved;
     try {
-        saved = write(*folder, [&](int attempt) { return pictureFileName(localTime, attempt, extension); }, attempts);
+        saved = write(
+            *folder, [&](int attempt) { return pictureFileName(localTime, attempt, extension); }, attempts);
     } catch (const std::runtime_error& failure) {
         throw PictureFileError(failure.what());
     }

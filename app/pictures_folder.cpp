@@ -1,10 +1,10 @@
 #include "pictures_folder.h"
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <cerrno>
 
 namespace app {
 
@@ -41,7 +41,8 @@ std::string_view trimmed(std::string_view text) {
 
 }  // namespace
 
-std::optional<std::filesystem::path> picturesDirInUserDirs(std::string_view userDirs, const std::filesystem::path& home) {
+std::optional<std::filesystem::path> picturesDirInUserDirs(std::string_view userDirs,
+                                                           const std::filesystem::path& home) {
     constexpr std::string_view key = "XDG_PICTURES_DIR=";
     std::optional<std::filesystem::path> found;
     while (!userDirs.empty()) {
@@ -95,9 +96,11 @@ std::optional<std::filesystem::path> picturesFolder(const PicturesFolderSources&
     if ((homeVariable == nullptr || *homeVariable == '\0') && sources.accountHome) account = sources.accountHome();
     const std::optional<std::filesystem::path> home = absolutePath(account ? account->c_str() : homeVariable);
     if (!home) return std::nullopt;
-    const std::filesystem::path config = absolutePath(sources.environment("XDG_CONFIG_HOME")).value_or(*home / ".config");
+    const std::filesystem::path config =
+        absolutePath(sources.environment("XDG_CONFIG_HOME")).value_or(*home / ".config");
     if (const std::optional<std::string> userDirs = sources.readFile(config / "user-dirs.dirs"))
-        if (std::optional<std::filesystem::path> configured = picturesDirInUserDirs(*userDirs, *home)) return configured;
+        if (std::optional<std::filesystem::path> configured = picturesDirInUserDirs(*userDirs, *home))
+            return configured;
     return *home / "Pictures";
 }
 

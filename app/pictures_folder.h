@@ -12,10 +12,11 @@ namespace app {
 
 // The XDG_PICTURES_DIR line of a user-dirs.dirs text: "$HOME/yyy" (yyy shell-escaped, relative
 // to `home`) or "/yyy"; nothing when the line is missing or in another form.
-std::optional<std::filesystem::path> picturesDirInUserDirs(std::string_view userDirs, const std::filesystem::path& home);
+std::optional<std::filesystem::path> picturesDirInUserDirs(std::string_view userDirs,
+                                                           const std::filesystem::path& home);
 
 struct PicturesFolderSources {
-    std::function<const char*(const char*)> environment;                                // like std::getenv
+    std::function<const char*(const char*)> environment;                               // like std::getenv
     std::function<std::optional<std::string>(const std::filesystem::path&)> readFile;  // nothing when unreadable
     // The account's home in the password database, taken when HOME is unset or empty; may be empty.
     std::function<std::optional<std::string>()> accountHome;

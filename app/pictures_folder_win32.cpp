@@ -3,10 +3,11 @@
 // the other systems do not apply here.
 
 #include <windows.h>
-#include <knownfolders.h>
-#include <shlobj.h>
 
 #include <fstream>
+
+#include <knownfolders.h>
+#include <shlobj.h>
 
 #include "pictures_folder.h"
 

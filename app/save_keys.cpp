@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "display/screen.h"
-#include "messages/printable.h"
 #include "display/window_image.h"
 #include "messages/path_text.h"
+#include "messages/printable.h"
 #include "picture_files.h"
 #include "session/session_replay.h"
 
@@ -57,10 +57,10 @@ void SaveKeys::saveSessionGif(int scale) {
         case SessionSaver::Start::started: notice_.say("preparazione della GIF della sessione..."); break;
         case SessionSaver::Start::busy: notice_.say("la GIF della sessione è già in preparazione"); break;
         case SessionSaver::Start::tooLong:
-            std::cerr << "calventirasto: impossibile salvare la GIF della sessione: più di "
-                      << session::maxSessionKeys << " tasti" << std::endl;
-            notice_.say("impossibile salvare la GIF della sessione: più di " +
-                        std::to_string(session::maxSessionKeys) + " tasti");
+            std::cerr << "calventirasto: impossibile salvare la GIF della sessione: più di " << session::maxSessionKeys
+                      << " tasti" << std::endl;
+            notice_.say("impossibile salvare la GIF della sessione: più di " + std::to_string(session::maxSessionKeys) +
+                        " tasti");
             break;
     }
 }

@@ -3,10 +3,10 @@
 // whole scale and each said in the title. The keys the program took are kept here for F9's
 // replay; the program never sees F12 or F9.
 
-#include <SDL.h>
-
 #include <chrono>
 #include <string>
+
+#include <SDL.h>
 
 #include "session_saver.h"
 #include "title_notice.h"

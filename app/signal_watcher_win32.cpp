@@ -7,12 +7,12 @@
 
 #include <windows.h>
 
-#include <SDL_events.h>
-
 #include <chrono>
-#include <csignal>
 #include <condition_variable>
+#include <csignal>
 #include <mutex>
+
+#include <SDL_events.h>
 
 #include "signal_watcher.h"
 

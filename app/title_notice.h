@@ -2,11 +2,11 @@
 // What F12 and F9 did, said in the window's title for a few seconds: a user who started the
 // viewer from a menu sees it there, and the program's pixels are left alone.
 
-#include <SDL.h>
-
 #include <chrono>
 #include <optional>
 #include <string>
+
+#include <SDL.h>
 
 namespace app {
 

@@ -9,7 +9,8 @@ namespace app {
 namespace {
 
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+    return std::ranges::equal(a, b,
+                              [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 bool listNames(std::string_view list, std::string_view name) {
@@ -26,7 +27,8 @@ bool listNames(std::string_view list, std::string_view name) {
 
 bool isVideoDriverAcceptable(std::string_view driver, const char* requested) {
     constexpr std::array<std::string_view, 3> invisible{"offscreen", "dummy", "evdev"};
-    const bool drawsNowhere = std::ranges::any_of(invisible, [&](std::string_view name) { return equalIgnoringCase(driver, name); });
+    const bool drawsNowhere =
+        std::ranges::any_of(invisible, [&](std::string_view name) { return equalIgnoringCase(driver, name); });
     return !drawsNowhere || (requested != nullptr && listNames(requested, driver));
 }
 

@@ -92,8 +92,8 @@ SDL_Window* createdWindow() {
     const Size frame = assumedFrameOn(SDL_GetCurrentVideoDriver());
     const SDL_Rect start = placed(usable, frame);
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
-    SDL_Window* window = SDL_CreateWindow(windowTitle, start.x, start.y, start.w, start.h,
-                                          flags | WindowPresenter::windowFlags());
+    SDL_Window* window =
+        SDL_CreateWindow(windowTitle, start.x, start.y, start.w, start.h, flags | WindowPresenter::windowFlags());
     // Without GL the presenter says why it cannot show anything, once the window is there.
     if (window == nullptr) window = SDL_CreateWindow(windowTitle, start.x, start.y, start.w, start.h, flags);
     required(window, "SDL_CreateWindow");

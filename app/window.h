@@ -7,12 +7,12 @@
 // and keep every key the window hands on for F9, and the title notice (title_notice.h) says
 // what they did. The program never sees those keys.
 
-#include <SDL.h>
-
 #include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <string>
+
+#include <SDL.h>
 
 #include "fullscreen_state.h"
 #include "save_keys.h"
@@ -102,10 +102,10 @@ private:
     WindowPresenter presenter_;
     FullscreenState fullscreen_;
     TitleNotice notice_;
-    SaveKeys saveKeys_;  // after the notice it speaks through; its saving thread stops first
+    SaveKeys saveKeys_;                             // after the notice it speaks through; its saving thread stops first
     Uint32 signalEvent_ = static_cast<Uint32>(-1);  // the event type of the signal watcher's wake-up
     std::chrono::steady_clock::time_point nextScriptedLook_{};  // when a replay next takes events
-    bool allIconSizesSet_ = false;  // after the first frame, not to delay it
+    bool allIconSizesSet_ = false;                              // after the first frame, not to delay it
     // The layout in effect types no Latin letters, as the last letter key typed showed (at first
     // the layout's first group): letters by their US keys.
     bool usLetterPositions_ = false;

@@ -5,14 +5,14 @@
 // has no framebuffer of its own, one GLES2 texture drawn 1:1 (gles_picture.h). Only what changed
 // is scaled and sent.
 
-#include <SDL.h>
-
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
+
+#include <SDL.h>
 
 #include "display/picture_scaler.h"
 #include "gles_picture.h"
@@ -74,13 +74,13 @@ private:
     SDL_Surface* stagingFor(const SDL_Surface& surface);
 
     SDL_Window* window_;
-    std::unique_ptr<GlesPicture> gles_;  // on Wayland
+    std::unique_ptr<GlesPicture> gles_;                                 // on Wayland
     std::unique_ptr<SDL_Surface, Destroyer<SDL_FreeSurface>> staging_;  // for surfaces not 32-bit
     std::optional<SurfaceScaler> scaler_;
     const display::Screen* shownScreen_ = nullptr;  // the screen as last presented, and its change count
     std::uint64_t shownChangeCount_ = 0;
     std::vector<std::uint8_t> shownPixels_;  // its pixels then, to find what a key changed
-    const void* shownTarget_ = nullptr;  // the surface they went to; a new one is drawn whole
+    const void* shownTarget_ = nullptr;      // the surface they went to; a new one is drawn whole
     bool mustRedraw_ = true;
 };
 

@@ -1,13 +1,13 @@
 #include "window_x11.h"
 
+#include <array>
+#include <vector>
+
 #include <SDL_syswm.h>
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
-
-#include <array>
-#include <vector>
 
 #include "display/palette.h"
 #include "key_text.h"
@@ -41,9 +41,10 @@ bool hasWindowManager(SDL_Window* window) {
     int format;
     unsigned long count, after;
     unsigned char* data = nullptr;
-    const bool found = XGetWindowProperty(x->display, DefaultRootWindow(x->display), atom(x->display, "_NET_SUPPORTING_WM_CHECK"),
-                                          0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
-                       data != nullptr && count == 1;
+    const bool found =
+        XGetWindowProperty(x->display, DefaultRootWindow(x->display), atom(x->display, "_NET_SUPPORTING_WM_CHECK"), 0,
+                           1, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+        data != nullptr && count == 1;
     if (data != nullptr) XFree(data);
     return found;
 }
@@ -75,7 +76,8 @@ void setIconProperty(SDL_Window* window, std::span<const int> sizes,
         const display::IndexedImage icon = draw(size);
         values.push_back(icon.width);
         values.push_back(icon.height);
-        for (const std::uint8_t pixel : icon.pixels) values.push_back(static_cast<long>(0xFF000000u | display::palette[pixel & 15]));
+        for (const std::uint8_t pixel : icon.pixels)
+            values.push_back(static_cast<long>(0xFF000000u | display::palette[pixel & 15]));
     }
     XChangeProperty(x->display, x->window, atom(x->display, "_NET_WM_ICON"), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(values.data()), static_cast<int>(values.size()));

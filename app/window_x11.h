@@ -4,11 +4,11 @@
 // window's destruction and of the fullscreen keys. On other drivers each does nothing, or says
 // what suits a desktop with a manager.
 
-#include <SDL.h>
-
 #include <functional>
 #include <optional>
 #include <span>
+
+#include <SDL.h>
 
 #include "display/indexed_image.h"
 

@@ -1,10 +1,10 @@
 #include "x11_errors.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xproto.h>
-
 #include <cstdio>
 #include <cstdlib>
+
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
 
 namespace app {
 

@@ -9,8 +9,8 @@ namespace {
 const std::vector<bench::TableRow> table{
     {"Frame: 18 records, names shown", "Frame/EighteenRecordsWithNames", "Fill of the band, 640×251 bytes",
      "Baseline/FillDrawingBand", 2.0},
-    {"Screen to RGB, 640×350", "ToRgb/WholeScreen", "Copy of 224,000 32-bit pixels",
-     "Baseline/CopyWholeScreenOfPixels", 2.0},
+    {"Screen to RGB, 640×350", "ToRgb/WholeScreen", "Copy of 224,000 32-bit pixels", "Baseline/CopyWholeScreenOfPixels",
+     2.0},
     {"The window's picture, 1280×960, from the screen", "Scale/To1280x960", "Fill of 1,228,800 32-bit pixels",
      "Baseline/Fill1280x960", 4},
     {"The window's picture shrunk to 462×347 (each pixel of it the screen pixels on it)", "Scale/To462x347"},

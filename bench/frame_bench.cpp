@@ -1,11 +1,11 @@
 // One full frame with every record and the names, against the floor of what a frame must
 // touch: a plain fill of the drawing band.
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "display/keyboard.h"
 #include "display/screen.h"

@@ -23,8 +23,7 @@ using Clock = std::chrono::steady_clock;
 // R R N (references and names on), then the viewpoint stepped to the right once per step.
 std::string turnScript(int steps) {
     std::string script = "R R N";
-    for (int step = 0; step < steps; ++step)
-        script += " V <Right> <Enter>";
+    for (int step = 0; step < steps; ++step) script += " V <Right> <Enter>";
     return script;
 }
 
@@ -35,8 +34,7 @@ public:
     explicit ViewScreens(const fs::path& pngFolder) : pngFolder_(pngFolder) {}
 
     void keyWait(std::size_t, const display::Screen& screen, std::string_view nextKey) override {
-        if (nextKey == "R" || nextKey == "N" || nextKey == "V")
-            take(screen.pixels());
+        if (nextKey == "R" || nextKey == "N" || nextKey == "V") take(screen.pixels());
     }
     void lastScreen(std::size_t, const display::Screen& screen, const snapshot::TapeOutcome&) override {
         take(screen.pixels());

@@ -1,8 +1,8 @@
 // Pen strings are read in one pass: long runs of signs, digits or blanks cost linear time.
 
-#include <benchmark/benchmark.h>
-
 #include <string>
+
+#include <benchmark/benchmark.h>
 
 #include "display/screen.h"
 #include "vectortext/pen_string.h"

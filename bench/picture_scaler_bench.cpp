@@ -2,13 +2,13 @@
 // shrunk into a 462x347 window (a tiled window, a small frame), where each picture pixel gathers
 // the screen pixels that fall on it.
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "display/palette.h"
 #include "display/picture_scaler.h"
@@ -42,6 +42,6 @@ void fill(benchmark::State& state, int pixels) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK_CAPTURE(fill, 1280x960, width * height)->Name("Baseline/Fill1280x960");
+BENCHMARK_CAPTURE(fill, 1280x960, width* height)->Name("Baseline/Fill1280x960");
 
 }  // namespace

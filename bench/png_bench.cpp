@@ -4,14 +4,14 @@
 // size, the 4:3 look at scale 1 and a 1920x1440 window. Pictures of the view with its names,
 // and of the information screen's diagram.
 
-#include <benchmark/benchmark.h>
-#include <png.h>
-
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
+#include <png.h>
 
 #include "display/palette.h"
 #include "display/window_image.h"
@@ -75,7 +75,8 @@ void libpngDefault(benchmark::State& state) {
         png.height = static_cast<png_uint_32>(image.height);
         png.format = PNG_FORMAT_RGB_COLORMAP;
         png.colormap_entries = 16;
-        benchmark::DoNotOptimize(png_image_write_to_stdio(&png, memory.file, 0, image.pixels.data(), 0, colourTable.data()));
+        benchmark::DoNotOptimize(
+            png_image_write_to_stdio(&png, memory.file, 0, image.pixels.data(), 0, colourTable.data()));
         std::fflush(memory.file);
     }
     state.counters["bytes"] = static_cast<double>(memory.size);
@@ -83,7 +84,10 @@ void libpngDefault(benchmark::State& state) {
 
 // Arguments: the picture (0 the view, 1 the diagram), its size (0 640x350, 1 640x480, 2 1920x1440).
 BENCHMARK(ours)->Name("Png/Best")->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
-BENCHMARK(libpngDefault)->Name("Baseline/PngLibpngDefault")->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(libpngDefault)
+    ->Name("Baseline/PngLibpngDefault")
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

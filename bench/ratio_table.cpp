@@ -18,9 +18,12 @@ double toNanoseconds(double value, benchmark::TimeUnit unit) {
 
 std::string formatTime(double ns) {
     char text[32];
-    if (ns >= 1e6) std::snprintf(text, sizeof text, "%.2f ms", ns / 1e6);
-    else if (ns >= 1e3) std::snprintf(text, sizeof text, "%.2f µs", ns / 1e3);
-    else std::snprintf(text, sizeof text, "%.0f ns", ns);
+    if (ns >= 1e6)
+        std::snprintf(text, sizeof text, "%.2f ms", ns / 1e6);
+    else if (ns >= 1e3)
+        std::snprintf(text, sizeof text, "%.2f µs", ns / 1e3);
+    else
+        std::snprintf(text, sizeof text, "%.0f ns", ns);
     return text;
 }
 
@@ -38,7 +41,8 @@ void TimeKeepingReporter::ReportRuns(const std::vector<Run>& runs) {
     }
 }
 
-void printTable(std::ostream& out, const std::vector<TableRow>& rows, const std::map<std::string, double>& nanoseconds) {
+void printTable(std::ostream& out, const std::vector<TableRow>& rows,
+                const std::map<std::string, double>& nanoseconds) {
     out << "\n| Operation | Time | Baseline | Baseline time | Ratio | Goal |\n"
         << "|---|---:|---|---:|---:|---:|\n";
     for (const TableRow& row : rows) {
@@ -52,7 +56,8 @@ void printTable(std::ostream& out, const std::vector<TableRow>& rows, const std:
         }
         const double ratio = measured->second / baseline->second;
         char figures[64];
-        std::snprintf(figures, sizeof figures, "%.2f | ≤ %.1f%s", ratio, row.goal, ratio <= row.goal ? "" : " (missed)");
+        std::snprintf(figures, sizeof figures, "%.2f | ≤ %.1f%s", ratio, row.goal,
+                      ratio <= row.goal ? "" : " (missed)");
         out << row.baselineLabel << " | " << formatTime(baseline->second) << " | " << figures << " |\n";
     }
 }

@@ -2,18 +2,18 @@
 // A console reporter that also keeps each benchmark's CPU time per iteration, and the table
 // that sets each measured operation beside its baseline.
 
-#include <benchmark/benchmark.h>
-
 #include <map>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
 namespace bench {
 
 struct TableRow {
     const char* label;
-    const char* measured;           // a benchmark name
+    const char* measured;            // a benchmark name
     const char* baselineLabel = "";  // none for a figure kept only for the record
     const char* baseline = "";
     double goal = 0;  // the largest acceptable measured / baseline

@@ -1,10 +1,10 @@
 // Expanding the indexed screen to RGB, against a plain copy of as many 32-bit pixels.
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "display/palette.h"
 #include "display/screen.h"

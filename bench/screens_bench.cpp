@@ -1,18 +1,18 @@
 // The program's other costly steps, for the record: one editor pass, the information screen,
 // the title and the split of every scene record.
 
-#include <benchmark/benchmark.h>
-
 #include <functional>
 #include <utility>
+
+#include <benchmark/benchmark.h>
 
 #include "display/keyboard.h"
 #include "display/screen.h"
 #include "editor/edit_viewpoint.h"
 #include "information/show_information.h"
+#include "program/main_loop.h"
 #include "vectortext/draw_text.h"
 #include "vectortext/pen_string.h"
-#include "program/main_loop.h"
 #include "viewer/scene_catalogue.h"
 
 namespace {
@@ -61,7 +61,8 @@ void splitAllRecords(benchmark::State& state) {
     StartedViewer started;
     viewer::ViewerState& viewerState = started.viewer.state;
     for (auto _ : state) {
-        for (const viewer::SceneRecord& record : viewerState.sceneRecords) viewer::splitSceneRecord(viewerState, record);
+        for (const viewer::SceneRecord& record : viewerState.sceneRecords)
+            viewer::splitSceneRecord(viewerState, record);
         benchmark::DoNotOptimize(viewerState.recordFields.data());
     }
 }

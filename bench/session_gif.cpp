@@ -3,6 +3,8 @@
 // "screens N", "width W", "height H", "ms MS" (the best of five) for bench/session_gif.sh.
 //   session_gif KEYS WIDTH HEIGHT   (KEYS: how many keys of a turn: R R N, then V <Right> <Enter>...)
 
+#include "session/session_gif.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -10,8 +12,6 @@
 #include <span>
 #include <string>
 #include <vector>
-
-#include "session/session_gif.h"
 
 int main(int argc, char** argv) {
     if (argc != 4) {
@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
         bytes = 0;
         screens = session::writeSessionGif(keys, width, height,
                                            [&](std::span<const std::uint8_t> part) { bytes += part.size(); });
-        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        best =
+            std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::printf("screens %zu\nwidth %d\nheight %d\nbytes %zu\nms %.1f\n", screens, width, height, bytes, best);
 }

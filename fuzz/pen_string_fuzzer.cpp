@@ -15,8 +15,7 @@ namespace {
 void run(display::Screen& screen, std::string_view commands) {
     try {
         vectortext::runPenString(screen, commands);
-    } catch (const display::IllegalCall&) {
-    }
+    } catch (const display::IllegalCall&) {}
 }
 
 struct Screens {

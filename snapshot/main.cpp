@@ -9,6 +9,5 @@
 int main(int argc, char** argv) {
     // A reader that goes away is a write error, reported with status 2, not a silent death.
     cli::prepareProcess(cli::ProgramKind::console);
-    return snapshot::runSnapshotTool(std::vector<std::string>(argv + 1, argv + argc), std::cin, std::cout,
-                                     std::cerr);
+    return snapshot::runSnapshotTool(std::vector<std::string>(argv + 1, argv + argc), std::cin, std::cout, std::cerr);
 }

@@ -8,20 +8,20 @@
 #include <span>
 #include <system_error>
 
+#include "cli/key_source.h"
 #include "display/screen.h"
+#include "display/window_image.h"
+#include "imagefile/atomic_file.h"
+#include "imagefile/gif_file.h"
+#include "imagefile/gif_save.h"
+#include "imagefile/png_file.h"
 #include "keyscript/key_script.h"
 #include "messages/path_text.h"
 #include "messages/printable.h"
 #include "messages/system_reason.h"
-#include "imagefile/atomic_file.h"
-#include "imagefile/gif_file.h"
-#include "imagefile/gif_save.h"
-#include "cli/key_source.h"
-#include "imagefile/png_file.h"
 #include "snapshot/saved_screens.h"
 #include "snapshot/script_run.h"
 #include "snapshot/tool_options.h"
-#include "display/window_image.h"
 #include "version/version.h"
 
 namespace snapshot {
@@ -29,11 +29,11 @@ namespace snapshot {
 namespace {
 
 using display::IndexedImage;
+using display::scaledImage;
+using display::windowImage;
 using imagefile::checkWritableFolder;
 using imagefile::PngError;
 using imagefile::writePng;
-using display::scaledImage;
-using display::windowImage;
 using keyscript::keyLabel;
 using session::KeyTape;
 
@@ -87,8 +87,10 @@ public:
     }
 
     void commit() {
-        if (file_) file_->commit();
-        else out_.flush();
+        if (file_)
+            file_->commit();
+        else
+            out_.flush();
     }
 
     // Inside a catch of what the file's writing threw: the same as a ToolError.
@@ -116,7 +118,10 @@ imagefile::GifColours coloursOf(const IndexedImage& picture) {
 class ScreenWriter {
 public:
     ScreenWriter(const ToolOptions& options, std::ostream& out, const ScreenSurvey& survey, GifOutput* gif)
-        : options_(options), out_(out), survey_(survey), gifOutput_(gif),
+        : options_(options),
+          out_(out),
+          survey_(survey),
+          gifOutput_(gif),
           saved_(options, survey.lastView,
                  [this](const std::string& fileName, const display::Screen& screen) { take(fileName, screen); }) {}
 
@@ -124,7 +129,8 @@ public:
 
     void finish() {
         if (!gifOutput_) return;
-        if (!gif_) throw ToolError("impossibile scrivere " + inQuotes(*options_.gifFile) + ": nessuno schermo da salvare");
+        if (!gif_)
+            throw ToolError("impossibile scrivere " + inQuotes(*options_.gifFile) + ": nessuno schermo da salvare");
         const imagefile::HeldEndingSignals held;
         try {
             gif_->close();
@@ -183,12 +189,14 @@ void prepareOutputFolder(const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder, error);
     if (!error && !std::filesystem::is_directory(folder, error))
         error = std::make_error_code(std::errc::not_a_directory);
-    if (error) throw ToolError("impossibile creare la cartella " + inQuotes(folder) + ": " + messages::reasonText(error));
+    if (error)
+        throw ToolError("impossibile creare la cartella " + inQuotes(folder) + ": " + messages::reasonText(error));
     imagefile::removeStaleTemporaries(folder);
     try {
         checkWritableFolder(folder);
     } catch (const std::system_error& failure) {
-        throw ToolError("impossibile scrivere nella cartella " + inQuotes(folder) + ": " + messages::reasonText(failure.code()));
+        throw ToolError("impossibile scrivere nella cartella " + inQuotes(folder) + ": " +
+                        messages::reasonText(failure.code()));
     }
 }
 
@@ -206,7 +214,8 @@ void prepareGifFolder(const std::filesystem::path& file) {
     try {
         checkWritableFolder(folder);
     } catch (const std::system_error& failure) {
-        throw ToolError("impossibile scrivere nella cartella " + inQuotes(folder) + ": " + messages::reasonText(failure.code()));
+        throw ToolError("impossibile scrivere nella cartella " + inQuotes(folder) + ": " +
+                        messages::reasonText(failure.code()));
     }
 }
 
@@ -214,9 +223,7 @@ void prepareGifFolder(const std::filesystem::path& file) {
 // the caller asked for the program to end (--require-end).
 int reportEnd(const TapeOutcome& outcome, bool requireEnd, std::ostream& err) {
     switch (outcome.end) {
-        case RunEnd::illegalCall:
-            err << toolName << ": " << outcome.error << '\n';
-            return exit_status::illegalCall;
+        case RunEnd::illegalCall: err << toolName << ": " << outcome.error << '\n'; return exit_status::illegalCall;
         case RunEnd::scriptRanOut:
             if (!requireEnd) return exit_status::programEnded;
             err << toolName

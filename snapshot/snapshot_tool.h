@@ -12,7 +12,7 @@ namespace exit_status {
 inline constexpr int programEnded = 0;  // or whatever the program itself returned
 inline constexpr int illegalCall = 1;
 inline constexpr int usageOrOutputError = 2;  // bad options or keys, unreadable or unwritable files
-inline constexpr int scriptRanOut = 3;  // only with --require-end: the keys ran out at a key wait
+inline constexpr int scriptRanOut = 3;        // only with --require-end: the keys ran out at a key wait
 }  // namespace exit_status
 
 // `args` excludes the program name; `in` is read for --keys-file -; written file paths, the

@@ -1,7 +1,7 @@
 #include "snapshot/tool_options.h"
 
-#include <charconv>
 #include <array>
+#include <charconv>
 #include <string_view>
 
 #include "messages/path_text.h"
@@ -30,8 +30,7 @@ int wholeNumber(std::string_view text, int limit, const std::string& what) {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc{} || end != text.data() + text.size() || value < 1 || value > limit)
-        throw UsageError(what + " vuole un numero intero da 1 a " + std::to_string(limit) + ", non " +
-                         inQuotes(text));
+        throw UsageError(what + " vuole un numero intero da 1 a " + std::to_string(limit) + ", non " + inQuotes(text));
     return value;
 }
 
@@ -48,10 +47,12 @@ const std::array<cli::OptionSpec, 12>& optionTable() {
         {"keys", "SCRIPT", "i tasti di SCRIPT, dati uno a ogni attesa di un tasto"},
         {"keys-file", "FILE", "come --keys, con lo script letto da FILE\n(- per lo standard input)"},
         {"out", "CARTELLA", "la cartella dei file PNG (creata se manca)"},
-        {"gif", "FILE", "salva gli stessi schermi in FILE, una GIF animata che si ripete all'infinito\n(- per lo standard output)"},
+        {"gif", "FILE",
+         "salva gli stessi schermi in FILE, una GIF animata che si ripete all'infinito\n(- per lo standard output)"},
         {"last", "", "salva solo l'ultimo schermo"},
         {"only-view", "", "salva solo gli schermi della vista, con il titolo e il menu"},
-        {"delay", "MS", "il tempo di ogni schermo della GIF in millisecondi, da 0 a 655350, arrotondato ai centesimi (200 se manca)"},
+        {"delay", "MS",
+         "il tempo di ogni schermo della GIF in millisecondi, da 0 a 655350, arrotondato ai centesimi (200 se manca)"},
         {"scale", "N", "l'aspetto 4:3 della finestra, 640N x 480N (N da 1 a 16)"},
         {"window", "LxA", "l'immagine esatta di una finestra di L x A pixel, con le bande nere"},
         {"require-end", "", "esce con lo stato 3 se i tasti finiscono prima che il programma termini"},
@@ -65,8 +66,10 @@ void checkComplete(const ToolOptions& options) {
     if (!options.keyScript && !options.keyFile) throw UsageError("serve --keys o --keys-file");
     // The PNGs' paths go to standard output, which would break the GIF there.
     if (options.gifFile == "-" && !options.outputFolder.empty())
-        throw UsageError("--gif - scrive la GIF sullo standard output, dove --out scrive i percorsi: non vanno insieme");
-    if (options.outputFolder.empty() && !options.gifFile) throw UsageError("serve --out con una cartella o --gif con un file");
+        throw UsageError(
+            "--gif - scrive la GIF sullo standard output, dove --out scrive i percorsi: non vanno insieme");
+    if (options.outputFolder.empty() && !options.gifFile)
+        throw UsageError("serve --out con una cartella o --gif con un file");
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "imagefile/gif_file.h"
 #include "cli/options_reader.h"
+#include "imagefile/gif_file.h"
 
 namespace snapshot {
 
@@ -28,13 +28,13 @@ enum class Request { run, help, version };
 
 struct ToolOptions {
     Request request = Request::run;
-    std::optional<std::string> keyScript;  // --keys
-    std::optional<std::string> keyFile;     // --keys-file; "-" is standard input
-    std::filesystem::path outputFolder;     // --out; empty when only a GIF is written
+    std::optional<std::string> keyScript;          // --keys
+    std::optional<std::string> keyFile;            // --keys-file; "-" is standard input
+    std::filesystem::path outputFolder;            // --out; empty when only a GIF is written
     std::optional<std::filesystem::path> gifFile;  // --gif
     bool lastOnly = false;
-    bool onlyView = false;                  // --only-view
-    bool requireEnd = false;                // --require-end: a script that runs out is status 3
+    bool onlyView = false;                      // --only-view
+    bool requireEnd = false;                    // --require-end: a script that runs out is status 3
     int gifDelay = imagefile::defaultGifDelay;  // --delay, in hundredths of a second
     std::optional<int> scale;
     std::optional<WindowSize> window;

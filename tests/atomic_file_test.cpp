@@ -6,19 +6,6 @@
 
 #include "imagefile/atomic_file.h"
 
-#include <gtest/gtest.h>
-#include <poll.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/mount.h>
-#include <sys/resource.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -29,6 +16,19 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "test_folder.h"
 
@@ -45,7 +45,9 @@ std::string fileText(const fs::path& path) {
 }
 
 imagefile::FileContents text(const std::string& contents) {
-    return [contents](std::FILE* file) { return std::fwrite(contents.data(), 1, contents.size(), file) == contents.size(); };
+    return [contents](std::FILE* file) {
+        return std::fwrite(contents.data(), 1, contents.size(), file) == contents.size();
+    };
 }
 
 class AtomicFile : public testing::TestWithParam<TemporaryWay> {
@@ -99,7 +101,8 @@ TEST_P(AtomicFile, AFailedWriteLeavesTheOldFileAndNothingElse) {
     } catch (const std::system_error& error) {
         EXPECT_EQ(error.code(), std::errc::no_space_on_device);
     }
-    EXPECT_THROW(imagefile::writeNewFileAtomically(folder_, [](int) { return "new"; }, 1, failing, GetParam()),
+    EXPECT_THROW(imagefile::writeNewFileAtomically(
+                     folder_, [](int) { return "new"; }, 1, failing, GetParam()),
                  std::system_error);
     EXPECT_EQ(entries(folder_), std::vector<std::string>{"shot"});
     EXPECT_EQ(fileText(folder_ / "shot"), "old");
@@ -135,8 +138,8 @@ TEST_P(AtomicFile, AFullDiskIsAnErrorAndLeavesNothing) {
     } catch (const std::system_error& error) {
         EXPECT_EQ(error.code(), std::errc::no_space_on_device);
     }
-    EXPECT_EQ(imagefile::writeNewFileAtomically(folder_ / "disk", [](int) { return "small"; }, 1, text("fits"),
-                                                GetParam()),
+    EXPECT_EQ(imagefile::writeNewFileAtomically(
+                  folder_ / "disk", [](int) { return "small"; }, 1, text("fits"), GetParam()),
               folder_ / "disk" / "small");
     EXPECT_EQ(entries(folder_ / "disk"), (std::vector<std::string>{"shot", "small"}));
     EXPECT_EQ(fileText(folder_ / "disk" / "shot"), "old");
@@ -150,13 +153,16 @@ pid_t writerStoppedHalfWay(const fs::path& path, TemporaryWay way) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(ready[0]);
-        imagefile::writeFileAtomically(path, [&](std::FILE* file) {
-            std::fputs("half a picture", file);
-            std::fflush(file);
-            if (::write(ready[1], "w", 1) != 1) ::_exit(1);
-            for (;;) ::pause();
-            return true;
-        }, way);
+        imagefile::writeFileAtomically(
+            path,
+            [&](std::FILE* file) {
+                std::fputs("half a picture", file);
+                std::fflush(file);
+                if (::write(ready[1], "w", 1) != 1) ::_exit(1);
+                for (;;) ::pause();
+                return true;
+            },
+            way);
         ::_exit(0);
     }
     ::close(ready[1]);
@@ -187,14 +193,15 @@ TEST_P(AtomicFile, AKilledWriterLeavesNoNameAndItsTemporaryIsRemovedNextTime) {
     ::kill(writer, SIGKILL);
     ::waitpid(writer, nullptr, 0);
     EXPECT_FALSE(fs::exists(folder_ / "shot"));
-    if (GetParam() == TemporaryWay::unnamedFirst) EXPECT_EQ(whileWriting, 0u) << "an unnamed file had a name";
-    else EXPECT_EQ(whileWriting, 1u);
+    if (GetParam() == TemporaryWay::unnamedFirst)
+        EXPECT_EQ(whileWriting, 0u) << "an unnamed file had a name";
+    else
+        EXPECT_EQ(whileWriting, 1u);
     imagefile::removeStaleTemporaries(folder_);
     EXPECT_EQ(entries(folder_), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(BothWays, AtomicFile,
-                         testing::Values(TemporaryWay::unnamedFirst, TemporaryWay::namedOnly),
+INSTANTIATE_TEST_SUITE_P(BothWays, AtomicFile, testing::Values(TemporaryWay::unnamedFirst, TemporaryWay::namedOnly),
                          [](const testing::TestParamInfo<TemporaryWay>& way) {
                              return way.param == TemporaryWay::unnamedFirst ? "Unnamed" : "Named";
                          });
@@ -209,8 +216,13 @@ TEST(RemoveStaleTemporaries, RemovesOnlyItsOwnAbandonedFiles) {
     const std::string freshEmpty = ".calventirasto-00000000000000bb.tmp";
     const std::string locked = ".calventirasto-00000000000000cc.tmp";
     const std::string link = ".calventirasto-00000000000000dd.tmp";
-    const std::vector<std::string> kept{".calventirasto-0123456789ABCDEF.tmp", ".calventirasto-0123.tmp",
-                                        ".other-0123456789abcdef.tmp", "000-R.png", freshEmpty, link, locked};
+    const std::vector<std::string> kept{".calventirasto-0123456789ABCDEF.tmp",
+                                        ".calventirasto-0123.tmp",
+                                        ".other-0123456789abcdef.tmp",
+                                        "000-R.png",
+                                        freshEmpty,
+                                        link,
+                                        locked};
     for (const std::string& name : {stale, locked, std::string("000-R.png"), kept[0], kept[1], kept[2]})
         std::ofstream(folder / name) << "bytes";
     std::ofstream(folder / staleEmpty);
@@ -262,11 +274,14 @@ int errorOf(const fs::path& path, const std::function<bool(std::FILE*)>& write, 
 
 TEST(AtomicFile, ANewFileHasTheModeTheUmaskLeaves) {
     const test::TestFolder folder;
-    for (const imagefile::TemporaryWay way : {imagefile::TemporaryWay::unnamedFirst, imagefile::TemporaryWay::namedOnly}) {
+    for (const imagefile::TemporaryWay way :
+         {imagefile::TemporaryWay::unnamedFirst, imagefile::TemporaryWay::namedOnly}) {
         for (const auto& [mask, mode] : {std::pair{0000, 0666}, {0022, 0644}, {0027, 0640}, {0077, 0600}}) {
-            const fs::path path = folder / ("mask-" + std::to_string(mask) + "-" + std::to_string(static_cast<int>(way)));
+            const fs::path path =
+                folder / ("mask-" + std::to_string(mask) + "-" + std::to_string(static_cast<int>(way)));
             const mode_t previous = umask(static_cast<mode_t>(mask));
-            writeFileAtomically(path, [](std::FILE* file) { return std::fputs("x", file) >= 0; }, way);
+            writeFileAtomically(
+                path, [](std::FILE* file) { return std::fputs("x", file) >= 0; }, way);
             umask(previous);
             struct stat status {};
             ASSERT_EQ(stat(path.c_str(), &status), 0);
@@ -287,11 +302,26 @@ TEST(AtomicFile, AWriteThatDidNotReachTheFileWholeIsAnError) {
     };
     const Case cases[] = {
         // The writer says it is done, but a write on the way came short (its reason is gone by then).
-        {"a short write", [&](std::FILE* f) { std::fwrite(block.data(), 1, block.size(), f); return true; }, 5000, 0},
+        {"a short write",
+         [&](std::FILE* f) {
+             std::fwrite(block.data(), 1, block.size(), f);
+             return true;
+         },
+         5000, 0},
         // Everything was buffered: only the last flush finds the limit.
         {"a failed last flush", [](std::FILE* f) { return std::fputs("0123456789", f) >= 0; }, 5, EFBIG},
-        {"a writer that fails saying why", [](std::FILE*) { errno = ENOSPC; return false; }, RLIM_INFINITY, ENOSPC},
-        {"a writer that fails saying nothing", [](std::FILE*) { errno = 0; return false; }, RLIM_INFINITY, EIO},
+        {"a writer that fails saying why",
+         [](std::FILE*) {
+             errno = ENOSPC;
+             return false;
+         },
+         RLIM_INFINITY, ENOSPC},
+        {"a writer that fails saying nothing",
+         [](std::FILE*) {
+             errno = 0;
+             return false;
+         },
+         RLIM_INFINITY, EIO},
     };
     for (const Case& c : cases) {
         const int error = errorOf(path, c.write, c.limit);

@@ -4,13 +4,13 @@
 
 #include <windows.h>
 
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "imagefile/atomic_file.h"
 #include "messages/path_text.h"
@@ -22,7 +22,9 @@ namespace {
 namespace fs = std::filesystem;
 
 imagefile::FileContents text(const std::string& contents) {
-    return [contents](std::FILE* file) { return std::fwrite(contents.data(), 1, contents.size(), file) == contents.size(); };
+    return [contents](std::FILE* file) {
+        return std::fwrite(contents.data(), 1, contents.size(), file) == contents.size();
+    };
 }
 
 std::string contentsOf(const fs::path& path) {

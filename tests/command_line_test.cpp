@@ -1,7 +1,5 @@
 #include "command_line.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -9,14 +7,16 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "display/keyboard.h"
 #include "display/screen.h"
+#include "pixel_difference.h"
 #include "program/main_loop.h"
-#include "scripted_keys.h"
 #include "recorded_run.h"
+#include "scripted_keys.h"
 #include "test_folder.h"
 #include "version/version.h"
-#include "pixel_difference.h"
 
 namespace {
 
@@ -41,11 +41,11 @@ struct Start {
 
 struct Case {
     std::vector<std::string> args;
-    std::string input;                      // standard input, for --keys-file -
+    std::string input;  // standard input, for --keys-file -
     int status;
-    std::string out;                        // all of standard output
-    std::string err;                        // all of standard error
-    std::optional<Start> start;              // the window's options when it is to open
+    std::string out;             // all of standard output
+    std::string err;             // all of standard error
+    std::optional<Start> start;  // the window's options when it is to open
 };
 
 Start starting(bool fullscreen, std::vector<std::string> keys = {}) { return {fullscreen, std::move(keys)}; }
@@ -128,20 +128,48 @@ TEST(CommandLine, MistakesGiveOneLineAndStatusTwo) {
         {{""}, "", 2, "", "calventirasto: argomento in più '' " + help + "\n", std::nullopt},
         {{"--", "--help"}, "", 2, "", "calventirasto: argomento in più '--help' " + help + "\n", std::nullopt},
         {{"--keys"}, "", 2, "", "calventirasto: l'opzione --keys richiede un valore " + help + "\n", std::nullopt},
-        {{"--keys-file"}, "", 2, "", "calventirasto: l'opzione --keys-file richiede un valore " + help + "\n",
+        {{"--keys-file"},
+         "",
+         2,
+         "",
+         "calventirasto: l'opzione --keys-file richiede un valore " + help + "\n",
          std::nullopt},
-        {{"--fullscreen=yes"}, "", 2, "", "calventirasto: l'opzione --fullscreen non accetta un valore " + help + "\n",
+        {{"--fullscreen=yes"},
+         "",
+         2,
+         "",
+         "calventirasto: l'opzione --fullscreen non accetta un valore " + help + "\n",
          std::nullopt},
-        {{"--help=me"}, "", 2, "", "calventirasto: l'opzione --help non accetta un valore " + help + "\n",
+        {{"--help=me"},
+         "",
+         2,
+         "",
+         "calventirasto: l'opzione --help non accetta un valore " + help + "\n",
          std::nullopt},
-        {{"--fullscreen", "--fullscreen"}, "", 2, "",
-         "calventirasto: l'opzione --fullscreen è data più di una volta " + help + "\n", std::nullopt},
-        {{"--keys", "R", "--keys=N"}, "", 2, "",
-         "calventirasto: l'opzione --keys è data più di una volta " + help + "\n", std::nullopt},
-        {{"--keys", "R", "--keys-file", "-"}, "", 2, "",
-         "calventirasto: le opzioni --keys e --keys-file si escludono a vicenda " + help + "\n", std::nullopt},
+        {{"--fullscreen", "--fullscreen"},
+         "",
+         2,
+         "",
+         "calventirasto: l'opzione --fullscreen è data più di una volta " + help + "\n",
+         std::nullopt},
+        {{"--keys", "R", "--keys=N"},
+         "",
+         2,
+         "",
+         "calventirasto: l'opzione --keys è data più di una volta " + help + "\n",
+         std::nullopt},
+        {{"--keys", "R", "--keys-file", "-"},
+         "",
+         2,
+         "",
+         "calventirasto: le opzioni --keys e --keys-file si escludono a vicenda " + help + "\n",
+         std::nullopt},
         // What the user wrote is quoted with its control bytes escaped.
-        {{"--bo\x1b[2Jgus"}, "", 2, "", "calventirasto: opzione sconosciuta '--bo\\x1b[2Jgus' " + help + "\n",
+        {{"--bo\x1b[2Jgus"},
+         "",
+         2,
+         "",
+         "calventirasto: opzione sconosciuta '--bo\\x1b[2Jgus' " + help + "\n",
          std::nullopt},
         {{"a\nb\x7f\\"}, "", 2, "", "calventirasto: argomento in più 'a\\x0ab\\x7f\\x5c' " + help + "\n", std::nullopt},
     };
@@ -159,12 +187,24 @@ TEST(CommandLine, BadScriptsAndFilesAreRefusedNamingTheWordOrFile) {
         {{"--keys", "R RR"}, "", 2, "", script + "'RR" + notAKey, std::nullopt},
         {{"--keys", "<256>"}, "", 2, "", script + "il codice <256> non è un byte: scrivere da 0 a 255\n", std::nullopt},
         {{"--keys-file", "-"}, "R\n\x1b[31m\n", 2, "", standardInput + "'\\x1b[31m" + notAKey, std::nullopt},
-        {{"--keys-file", "/nonexistent/keys"}, "", 2, "",
-         "calventirasto: impossibile leggere il file di tasti '/nonexistent/keys': file o cartella inesistente\n", std::nullopt},
-        {{"--keys-file", "/"}, "", 2, "", "calventirasto: impossibile leggere il file di tasti '/': è una cartella\n",
+        {{"--keys-file", "/nonexistent/keys"},
+         "",
+         2,
+         "",
+         "calventirasto: impossibile leggere il file di tasti '/nonexistent/keys': file o cartella inesistente\n",
          std::nullopt},
-        {{"--keys-file", "-"}, std::string((16 << 20) + 1, ' '), 2, "",
-         "calventirasto: lo standard input supera i 16 MiB\n", std::nullopt},
+        {{"--keys-file", "/"},
+         "",
+         2,
+         "",
+         "calventirasto: impossibile leggere il file di tasti '/': è una cartella\n",
+         std::nullopt},
+        {{"--keys-file", "-"},
+         std::string((16 << 20) + 1, ' '),
+         2,
+         "",
+         "calventirasto: lo standard input supera i 16 MiB\n",
+         std::nullopt},
     };
     for (const Case& c : cases) expectOutcome(c);
 }
@@ -194,8 +234,9 @@ TEST(CommandLine, HelpNamesTheOptionsTheKeysAndTheStatuses) {
     EXPECT_TRUE(usage.starts_with("Uso: calventirasto [OPZIONE]...\n"));
     // Every key the window takes, the ones the program never sees too, and where pictures go.
     for (const char* text : {"--fullscreen", "--keys SCRIPT", "--keys-file FILE", "-h, --help", "--version",
-                             "\n  V ", "\n  N ", "\n  R ", "\n  I ", "\n  Q ", "\n  F11 ", "Alt+Enter", "\n  F12 ",
-                             "\n  F9 ", "XDG_PICTURES_DIR", "~/Pictures", "\n  0  ", "\n  1  ", "\n  2  ", "\n  129, 130, 143  "})
+                             "\n  V ",       "\n  N ",        "\n  R ",           "\n  I ",     "\n  Q ",
+                             "\n  F11 ",     "Alt+Enter",     "\n  F12 ",         "\n  F9 ",    "XDG_PICTURES_DIR",
+                             "~/Pictures",   "\n  0  ",       "\n  1  ",          "\n  2  ",    "\n  129, 130, 143  "})
         EXPECT_NE(usage.find(text), std::string::npos) << text;
     // Leaves the last column of an 80-column terminal free (counting characters, not the bytes of
     // the accented ones).

@@ -1,7 +1,7 @@
 // The icon at every installed size: seven star dots where the start view puts the stars, the
 // connecting lines, nothing touching the border, only the palette's four icon colours.
 
-#include <gtest/gtest.h>
+#include "appicon/dipper_icon.h"
 
 #include <algorithm>
 #include <array>
@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "appicon/dipper_icon.h"
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -58,7 +58,13 @@ std::vector<Centre> groupCentres(const display::IndexedImage& image, std::initia
 
 // The seven named stars as the start view shows them: scene x across, scene y down.
 constexpr std::array<Centre, 7> starsInStartView{{
-    {-110, -14}, {-60, -24}, {-20, -14}, {15, -4}, {30, 26}, {85, 24}, {100, -9},
+    {-110, -14},
+    {-60, -24},
+    {-20, -14},
+    {15, -4},
+    {30, 26},
+    {85, 24},
+    {100, -9},
 }};
 
 class DipperIconTest : public testing::TestWithParam<int> {};

@@ -1,11 +1,11 @@
 #include "vectortext/draw_text.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "display/illegal_call.h"
 #include "display/keyboard.h"
@@ -89,9 +89,7 @@ TEST_F(TextFixture, DrawingAgainAfterC0ErasesTheText) {
     EXPECT_EQ(test::countColour(screen, 0), 640 * 350);
 }
 
-TEST_F(TextFixture, AFractionalStartIsAnIllegalCall) {
-    EXPECT_THROW(draw("A", 100.5f, 100), display::IllegalCall);
-}
+TEST_F(TextFixture, AFractionalStartIsAnIllegalCall) { EXPECT_THROW(draw("A", 100.5f, 100), display::IllegalCall); }
 
 TEST(GlyphTable, EveryLetterKeepsToItsCellAndAdvancesByItsWidthAndGap) {
     const std::string widths = "44444444543544454454444555";  // A to Z

@@ -1,15 +1,15 @@
 #include "editor/edit_viewpoint.h"
 
-#include <gtest/gtest.h>
-
 #include <set>
+
+#include <gtest/gtest.h>
 
 #include "display/keyboard.h"
 #include "display/screen.h"
 #include "expect_digits.h"
-#include "screen_helpers.h"
-#include "recorded_run.h"
 #include "pixel_difference.h"
+#include "recorded_run.h"
+#include "screen_helpers.h"
 
 namespace {
 
@@ -80,15 +80,31 @@ struct GizmoCase {
 
 TEST(Editor, DrawsTheGizmoLinesAndLettersWhereTheAnglesPutThem) {
     const std::vector<GizmoCase> cases{
-        {0, 90,
+        {0,
+         90,
          {// X line to logical (50, 0), "X" from (380, 175): E5 then G5, BU5, F5.
-          {{369, 175}, 1}, {{380, 175}, 1}, {{385, 170}, 1}, {{380, 170}, 1}, {{385, 175}, 1},
+          {{369, 175}, 1},
+          {{380, 175}, 1},
+          {{385, 170}, 1},
+          {{380, 170}, 1},
+          {{385, 175}, 1},
           // Y line down to (0.0398, 36.7647), "Y" from (320, 234): BR3 then U3.
-          {{320, 207}, 4}, {{323, 234}, 4}, {{323, 231}, 4}, {{320, 235}, 0},
+          {{320, 207}, 4},
+          {{323, 234}, 4},
+          {{323, 231}, 4},
+          {{320, 235}, 0},
           // Z has no length; "Z" on the origin: R5 along row 175, E5 up to (325, 170).
-          {{320, 175}, 14}, {{325, 175}, 14}, {{325, 170}, 14}}},
-        {0, 0,
-         {{{319, 142}, 14}, {{320, 115}, 14}, {{325, 115}, 14}, {{325, 110}, 14}, {{323, 175}, 4}, {{323, 172}, 4},
+          {{320, 175}, 14},
+          {{325, 175}, 14},
+          {{325, 170}, 14}}},
+        {0,
+         0,
+         {{{319, 142}, 14},
+          {{320, 115}, 14},
+          {{325, 115}, 14},
+          {{325, 110}, 14},
+          {{323, 175}, 4},
+          {{323, 172}, 4},
           {{380, 175}, 1}}},
         {360, 90, {{{379, 174}, 1}, {{384, 169}, 1}, {{380, 175}, 0}}},
         {90, 90, {{{320, 207}, 1}, {{320, 234}, 1}, {{270, 175}, 4}, {{263, 175}, 4}}},
@@ -140,7 +156,9 @@ TEST(Editor, EachTurnErasesTheOldGizmoWithoutTrails) {
         std::vector<std::pair<float, float>> anglesAtWait;
     };
     const std::vector<Case> cases{
-        {0, 90, {keys::up, keys::up, keys::left, keys::right, keys::down},
+        {0,
+         90,
+         {keys::up, keys::up, keys::left, keys::right, keys::down},
          {{0, 90}, {0, 95}, {0, 100}, {5, 100}, {0, 100}, {0, 95}}},
         // Seen from the side and from below, where the Z line is long and points up or down.
         {30, 0, {keys::up, keys::left, keys::down, keys::down}, {{30, 0}, {30, 5}, {35, 5}, {35, 0}, {35, 355}}},

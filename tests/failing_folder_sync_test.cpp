@@ -2,10 +2,6 @@
 // in place, and the message says so and that it may not survive a power cut, rather than that
 // nothing was written.
 
-#include <dlfcn.h>
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +9,10 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "imagefile/png_file.h"
 #include "snapshot/snapshot_tool.h"

@@ -2,11 +2,11 @@
 
 #include "display/font.h"
 
-#include <gtest/gtest.h>
-
 #include <bit>
 #include <map>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -93,11 +93,10 @@ TEST(Font, AccentedLettersAddOnlyTheirMark) {
         bool markBelow;
     };
     const Case cases[] = {
-        {0x85, 'a', false}, {0xA0, 'a', false}, {0x83, 'a', false}, {0x84, 'a', false},
-        {0x86, 'a', false}, {0x82, 'e', false}, {0x8A, 'e', false}, {0x88, 'e', false},
-        {0x89, 'e', false}, {0x95, 'o', false}, {0xA2, 'o', false}, {0x93, 'o', false},
-        {0x94, 'o', false}, {0x97, 'u', false}, {0xA3, 'u', false}, {0x96, 'u', false},
-        {0x81, 'u', false}, {0xA4, 'n', false}, {0x87, 'c', true},  {0x80, 'C', true},
+        {0x85, 'a', false}, {0xA0, 'a', false}, {0x83, 'a', false}, {0x84, 'a', false}, {0x86, 'a', false},
+        {0x82, 'e', false}, {0x8A, 'e', false}, {0x88, 'e', false}, {0x89, 'e', false}, {0x95, 'o', false},
+        {0xA2, 'o', false}, {0x93, 'o', false}, {0x94, 'o', false}, {0x97, 'u', false}, {0xA3, 'u', false},
+        {0x96, 'u', false}, {0x81, 'u', false}, {0xA4, 'n', false}, {0x87, 'c', true},  {0x80, 'C', true},
     };
     for (const auto& c : cases) {
         const FontGlyph& accented = fontGlyph(c.accented);
@@ -145,7 +144,8 @@ TEST(Font, InverseSymbolsAreTheInverseOfTheirPlainOnes) {
     for (auto [inverse, plain] : {std::pair{0x08, 0x07}, std::pair{0x0A, 0x09}}) {
         ASSERT_GT(inkCount(fontGlyph(plain)), 0);
         for (int y = 0; y < rows; ++y)
-            EXPECT_EQ(fontGlyph(inverse)[y], static_cast<std::uint8_t>(~fontGlyph(plain)[y])) << inverse << " row " << y;
+            EXPECT_EQ(fontGlyph(inverse)[y], static_cast<std::uint8_t>(~fontGlyph(plain)[y]))
+                << inverse << " row " << y;
     }
 }
 
@@ -235,7 +235,8 @@ TEST(Font, BoxLinesEndOnlyAtTheCellEdge) {
         for (int y = 1; y < rows - 1; ++y)
             for (int x = 1; x < columns - 1; ++x) {
                 if (!ink(glyph, x, y)) continue;
-                const int neighbours = ink(glyph, x - 1, y) + ink(glyph, x + 1, y) + ink(glyph, x, y - 1) + ink(glyph, x, y + 1);
+                const int neighbours =
+                    ink(glyph, x - 1, y) + ink(glyph, x + 1, y) + ink(glyph, x, y - 1) + ink(glyph, x, y + 1);
                 EXPECT_GE(neighbours, 2) << "code " << piece.code << " at " << x << "," << y;
             }
     }

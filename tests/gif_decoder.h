@@ -2,8 +2,6 @@
 // Animated GIFs decoded by Pillow, a decoder independent of the one that wrote them, through
 // tests/gif_frames.py: every frame as shown, composed over the ones before.
 
-#include <sys/wait.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
 
 #include "test_folder.h"
 
@@ -33,10 +33,10 @@ struct Decoded {
 inline Decoded decode(const std::vector<std::uint8_t>& gif) {
     const TestFolder folder;
     const std::filesystem::path gifPath = folder.path() / "in.gif", rawPath = folder.path() / "frames.rgb",
-                   metaPath = folder.path() / "frames.txt";
+                                metaPath = folder.path() / "frames.txt";
     std::ofstream(gifPath, std::ios::binary).write(reinterpret_cast<const char*>(gif.data()), gif.size());
-    const std::string command = "'" CALVENTIRASTO_PYTHON "' '" CALVENTIRASTO_GIF_FRAMES "' '" + gifPath.string() + "' '" +
-                                rawPath.string() + "' > '" + metaPath.string() + "'";
+    const std::string command = "'" CALVENTIRASTO_PYTHON "' '" CALVENTIRASTO_GIF_FRAMES "' '" + gifPath.string() +
+                                "' '" + rawPath.string() + "' > '" + metaPath.string() + "'";
     const int status = std::system(command.c_str());
     if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw std::runtime_error("Pillow could not decode the GIF");
@@ -49,10 +49,10 @@ inline Decoded decode(const std::vector<std::uint8_t>& gif) {
     meta >> word >> decoded.width >> decoded.height >> word >> decoded.loop;
     const std::size_t frameBytes = 3 * static_cast<std::size_t>(decoded.width) * decoded.height;
     DecodedFrame frame{};
-    while (meta >> word >> frame.left >> frame.top >> frame.right >> frame.bottom >> frame.durationMs >> frame.disposal) {
+    while (meta >> word >> frame.left >> frame.top >> frame.right >> frame.bottom >> frame.durationMs >>
+           frame.disposal) {
         const std::size_t start = decoded.frames.size() * frameBytes;
-        if (start + frameBytes > rgb.size())
-            throw std::runtime_error("fewer decoded pixels than frames");
+        if (start + frameBytes > rgb.size()) throw std::runtime_error("fewer decoded pixels than frames");
         frame.rgb.resize(frameBytes / 3);
         for (std::size_t i = 0; i < frame.rgb.size(); ++i)
             frame.rgb[i] = std::uint32_t{rgb[start + 3 * i]} << 16 | std::uint32_t{rgb[start + 3 * i + 1]} << 8 |

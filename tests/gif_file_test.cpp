@@ -1,10 +1,7 @@
 // Animated GIFs, decoded by Pillow (not the library that encodes them): every frame as the
 // snapshot tool's screens, the loop, the delays, the rectangles that changed, and the errors.
 
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
+#include "imagefile/gif_file.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,33 +13,34 @@
 #include <string>
 #include <vector>
 
-#include "display/palette.h"
-#include "imagefile/gif_file.h"
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "display/indexed_image.h"
+#include "display/palette.h"
+#include "display/window_image.h"
 #include "gif_decoder.h"
 #include "recorded_run.h"
-#include "display/window_image.h"
 
 namespace {
 
+using display::IndexedImage;
 using imagefile::GifError;
 using imagefile::GifWriter;
-using display::IndexedImage;
 namespace fs = std::filesystem;
 using Pixels = std::vector<std::uint8_t>;
 using test::decode;
-using test::DecodedFrame;
 using test::Decoded;
+using test::DecodedFrame;
 
 // Empty when the decoded picture shows `expected` through the palette, else the first
 // differing pixel and how many differ.
 std::string difference(const DecodedFrame& frame, const IndexedImage& expected) {
     std::size_t count = 0, first = 0;
     for (std::size_t i = 0; i < expected.pixels.size(); ++i)
-        if (frame.rgb[i] != display::palette[expected.pixels[i]] && count++ == 0)
-            first = i;
-    if (count == 0)
-        return {};
+        if (frame.rgb[i] != display::palette[expected.pixels[i]] && count++ == 0) first = i;
+    if (count == 0) return {};
     std::ostringstream text;
     text << count << " pixels differ, the first at (" << first % expected.width << ", " << first / expected.width
          << "): expected colour " << int{expected.pixels[first]} << ", decoded 0x" << std::hex << frame.rgb[first];
@@ -51,8 +49,7 @@ std::string difference(const DecodedFrame& frame, const IndexedImage& expected) 
 
 std::vector<std::uint8_t> encode(const std::vector<IndexedImage>& frames, int delay) {
     GifWriter writer(frames.front().width, frames.front().height);
-    for (const IndexedImage& frame : frames)
-        writer.addFrame(frame.pixels, delay);
+    for (const IndexedImage& frame : frames) writer.addFrame(frame.pixels, delay);
     return writer.finish();
 }
 
@@ -102,16 +99,17 @@ IndexedImage image(int width, int height, Pixels pixels) { return {width, height
 TEST(GifOfSession, EveryScreenOfATurnWithNamesEditorAndInformation) {
     // Names and references on and off, three steps of the turn, a key the menu ignores (an
     // unchanged screen), the information screen and back.
-    const std::vector<std::string> keys{"R", "R", "N", "V", "<Right>", "<Enter>", "V", "<Right>", "<Enter>",
-                                        "x", "V", "<Up>",  "<Enter>", "N", "I", "x", "x", "R"};
+    const std::vector<std::string> keys{"R", "R", "N",    "V",       "<Right>", "<Enter>", "V", "<Right>", "<Enter>",
+                                        "x", "V", "<Up>", "<Enter>", "N",       "I",       "x", "x",       "R"};
     const std::vector<IndexedImage> images = runImages(keys, screenImage);
     ASSERT_LT(runsOfEqual(images).size(), images.size()) << "the script should repeat a screen";
     expectShows(decode(encode(images, 7)), images, 7);
 }
 
 TEST(GifOfSession, TheWindowsFullSize) {
-    const std::vector<IndexedImage> images = runImages({"R", "N", "V", "<Left>", "<Enter>", "I", "x"},
-        [](const test::ScreenPixels& screen) { return display::windowImage(screen, 1280, 960); });
+    const std::vector<IndexedImage> images =
+        runImages({"R", "N", "V", "<Left>", "<Enter>", "I", "x"},
+                  [](const test::ScreenPixels& screen) { return display::windowImage(screen, 1280, 960); });
     ASSERT_EQ(images.front().width, 1280);
     ASSERT_EQ(images.front().height, 960);
     expectShows(decode(encode(images, imagefile::defaultGifDelay)), images, imagefile::defaultGifDelay);
@@ -131,8 +129,7 @@ TEST(GifOfSession, ALetterboxedWindowAndAScale) {
 // The colours of the file's global table, 0xRRGGBB, as its header gives them.
 std::vector<std::uint32_t> globalTable(const std::vector<std::uint8_t>& gif) {
     std::vector<std::uint32_t> table;
-    if ((gif[10] & 0x80) == 0)
-        return table;
+    if ((gif[10] & 0x80) == 0) return table;
     for (std::size_t i = 0; i < std::size_t{2} << (gif[10] & 7); ++i)
         table.push_back(std::uint32_t{gif[13 + 3 * i]} << 16 | std::uint32_t{gif[14 + 3 * i]} << 8 | gif[15 + 3 * i]);
     return table;
@@ -174,25 +171,22 @@ TEST(GifFile, TheGlobalTableHoldsTheColoursShown) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         imagefile::GifColours shown;
-        for (const int colour : c.shown)
-            shown.set(static_cast<std::size_t>(colour));
+        for (const int colour : c.shown) shown.set(static_cast<std::size_t>(colour));
         // The first frame shows the colours told; the second one more, the third none of them.
         Pixels first(16, 0), second, third(16, 0);
-        for (std::size_t i = 0; i < c.shown.size(); ++i)
-            first[i] = static_cast<std::uint8_t>(c.shown[i]);
+        for (std::size_t i = 0; i < c.shown.size(); ++i) first[i] = static_cast<std::uint8_t>(c.shown[i]);
         second = first;
         second[15] = 11;
-        for (std::size_t i = 0; i < third.size(); ++i)
-            third[i] = static_cast<std::uint8_t>(15 - i);
+        for (std::size_t i = 0; i < third.size(); ++i) third[i] = static_cast<std::uint8_t>(15 - i);
         GifWriter writer(4, 4, shown);
-        for (const Pixels* frame : {&first, &second, &third})
-            writer.addFrame(*frame, 10);
+        for (const Pixels* frame : {&first, &second, &third}) writer.addFrame(*frame, 10);
         const std::vector<std::uint8_t> gif = writer.finish();
         const std::vector<std::uint32_t> table = globalTable(gif);
         EXPECT_EQ(table.size(), c.tableSize);
         for (const int colour : c.shown)
             EXPECT_NE(std::find(table.begin(), table.end(), display::palette[static_cast<std::size_t>(colour)]),
-                      table.end()) << "colour " << colour;
+                      table.end())
+                << "colour " << colour;
         expectShows(decode(gif), {image(4, 4, first), image(4, 4, second), image(4, 4, third)}, 10);
     }
 }
@@ -205,8 +199,9 @@ TEST(GifFile, OneFrameLoopsForEverWithTheDefaultDelay) {
     ASSERT_EQ(decoded.frames.size(), 1u);
     EXPECT_EQ(decoded.loop, "0");
     EXPECT_EQ(decoded.frames[0].durationMs, 200);
-    EXPECT_EQ(std::vector<int>({decoded.frames[0].left, decoded.frames[0].top, decoded.frames[0].right,
-                                decoded.frames[0].bottom}), std::vector<int>({0, 0, 4, 3}));
+    EXPECT_EQ(std::vector<int>(
+                  {decoded.frames[0].left, decoded.frames[0].top, decoded.frames[0].right, decoded.frames[0].bottom}),
+              std::vector<int>({0, 0, 4, 3}));
     EXPECT_EQ(difference(decoded.frames[0], only), "");
 }
 
@@ -237,8 +232,7 @@ TEST(GifFile, EachFrameAfterTheFirstIsTheRectangleThatChanged) {
         for (std::size_t i = 0; i < first.pixels.size(); ++i)
             first.pixels[i] = static_cast<std::uint8_t>(i % 7);  // no two neighbours alike
         IndexedImage second = first;
-        for (const auto& [x, y] : c.changed)
-            second.pixels[y * 8 + x] = 12;
+        for (const auto& [x, y] : c.changed) second.pixels[y * 8 + x] = 12;
         GifWriter writer(8, 6);
         writer.addFrame(first.pixels, 10);
         // An equal frame is merged into the one before while the sum fits a frame's delay.
@@ -257,16 +251,14 @@ TEST(GifFile, EachFrameAfterTheFirstIsTheRectangleThatChanged) {
 TEST(GifFile, EqualFramesShareOneFrameUpToTheLongestDelay) {
     const IndexedImage a = image(2, 2, {1, 2, 3, 4}), b = image(2, 2, {1, 2, 3, 5});
     GifWriter writer(2, 2);
-    for (const int delay : {5, 0, 7})
-        writer.addFrame(a.pixels, delay);
+    for (const int delay : {5, 0, 7}) writer.addFrame(a.pixels, delay);
     writer.addFrame(b.pixels, 65000);
     writer.addFrame(b.pixels, 535);
     writer.addFrame(b.pixels, 1);  // over 65535 in all: a frame of its own
     writer.addFrame(a.pixels, 2);
     const Decoded decoded = decode(writer.finish());
     std::vector<int> durations;
-    for (const DecodedFrame& frame : decoded.frames)
-        durations.push_back(frame.durationMs);
+    for (const DecodedFrame& frame : decoded.frames) durations.push_back(frame.durationMs);
     EXPECT_EQ(durations, std::vector<int>({120, 655350, 10, 20}));
     ASSERT_EQ(decoded.frames.size(), 4u);
     EXPECT_EQ(difference(decoded.frames[2], b), "");
@@ -276,7 +268,8 @@ TEST(GifFile, EqualFramesShareOneFrameUpToTheLongestDelay) {
 // --- errors: reported, and the writer is spent ---
 
 TEST(GifErrors, SizesOutsideOneTo65535) {
-    for (const auto& [width, height] : std::vector<std::pair<int, int>>{{0, 1}, {1, 0}, {-1, 5}, {65536, 1}, {1, 65536}})
+    for (const auto& [width, height] :
+         std::vector<std::pair<int, int>>{{0, 1}, {1, 0}, {-1, 5}, {65536, 1}, {1, 65536}})
         EXPECT_THROW(GifWriter(width, height), GifError) << width << "x" << height;
     EXPECT_NO_THROW(GifWriter(65535, 1));
 }
@@ -290,19 +283,32 @@ TEST(GifErrors, BadFramesAndCallsAfterTheEnd) {
     const std::vector<Case> cases{
         {"too few pixels", true, [](GifWriter& w) { w.addFrame(Pixels(5)); }},
         {"too many pixels", true, [](GifWriter& w) { w.addFrame(Pixels(7)); }},
-        {"colour 16", true, [](GifWriter& w) { w.addFrame(Pixels{0, 0, 0, 0, 0, 16}); }},
-        {"colour 255", true, [](GifWriter& w) { w.addFrame(Pixels{255, 0, 0, 0, 0, 0}); }},
+        {"colour 16", true,
+         [](GifWriter& w) {
+             w.addFrame(Pixels{0, 0, 0, 0, 0, 16});
+         }},
+        {"colour 255", true,
+         [](GifWriter& w) {
+             w.addFrame(Pixels{255, 0, 0, 0, 0, 0});
+         }},
         {"a negative delay", true, [](GifWriter& w) { w.addFrame(Pixels(6), -1); }},
         {"a delay past 65535", true, [](GifWriter& w) { w.addFrame(Pixels(6), 65536); }},
         {"no frame", false, [](GifWriter& w) { w.finish(); }},
-        {"a frame after the end", true, [](GifWriter& w) { w.finish(); w.addFrame(Pixels(6)); }},
-        {"finishing twice", true, [](GifWriter& w) { w.finish(); w.finish(); }},
+        {"a frame after the end", true,
+         [](GifWriter& w) {
+             w.finish();
+             w.addFrame(Pixels(6));
+         }},
+        {"finishing twice", true,
+         [](GifWriter& w) {
+             w.finish();
+             w.finish();
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GifWriter writer(3, 2);
-        if (c.firstFrame)
-            writer.addFrame(Pixels{1, 2, 3, 4, 5, 6});
+        if (c.firstFrame) writer.addFrame(Pixels{1, 2, 3, 4, 5, 6});
         try {
             c.misuse(writer);
             ADD_FAILURE() << "no error";

@@ -1,8 +1,6 @@
 // Golden screens: the whole program run with a key script, one screen of it compared pixel for
 // pixel with a committed reference PNG in tests/golden/.
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,12 +8,14 @@
 #include <sstream>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "display/palette.h"
 #include "display/screen.h"
-#include "keyscript/key_script.h"
 #include "imagefile/png_file.h"
-#include "recorded_run.h"
+#include "keyscript/key_script.h"
 #include "pixel_difference.h"
+#include "recorded_run.h"
 
 namespace {
 

@@ -2,15 +2,15 @@
 // wait until it is whole under its name, then end the program as they would have; a signal the
 // caller held back itself stays held.
 
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "imagefile/atomic_file.h"
 #include "test_folder.h"
@@ -69,8 +69,8 @@ TEST_P(SignalDuringAWrite, WaitsForTheWholeFileThenEndsTheProgram) {
         const fs::path path = scratch / "shot.png";
         const int status = inChild([&] {
             if (GetParam().newFile)
-                imagefile::writeNewFileAtomically(scratch.path(), [](int) { return "shot.png"; }, 1,
-                                                  signalledHalfWay(signal), GetParam().way);
+                imagefile::writeNewFileAtomically(
+                    scratch.path(), [](int) { return "shot.png"; }, 1, signalledHalfWay(signal), GetParam().way);
             else
                 imagefile::writeFileAtomically(path, signalledHalfWay(signal), GetParam().way);
         });

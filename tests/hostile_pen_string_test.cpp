@@ -2,13 +2,13 @@
 // keyboard types. Each is refused with an illegal call or run to the end, never more; the
 // inputs kept in fuzz/regressions/ are replayed with the outcome their names give.
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "display/illegal_call.h"
 #include "display/screen.h"
@@ -43,19 +43,40 @@ TEST(HostilePenString, IsRefusedWithAnIllegalCall) {
         "M" + std::string(longRun, '9') + ",0",
         "S" + std::string(longRun, '1'),
         "C" + std::string(longRun, '7'),
-        "U" + std::string(longRun, '-'),               // signs and never a digit
+        "U" + std::string(longRun, '-'),  // signs and never a digit
         "U" + std::string(longRun, '-') + "X",
         "M" + std::string(longRun, ' ') + "5" + std::string(longRun, ' '),  // no comma
         "M" + std::string(longRun, '+') + "1,",
         repeated("R1", longRun) + "?",
-        "S4294967297", "C4294967296", "C-2147483648",  // small numbers once truncated to 32 bits
-        "S65536", "S0R1", "S-0",
-        "U32769", "U-32769", "M-32769,0",
-        "BM0,0S255R32767", "BM0,0S255M+1000,0",        // scaled past 16 bits
-        "BM32767,32767R1", "BM0,0L32767L2", "BM0,0U32768",
-        "\0"s, "U\0"s, "U1\0002"s, "BM10,\00020"s,
-        "\x80", "\xff", "U5\xe9", "\x1b[A",
-        "BM", "BM5", "BM5,", "M,", "C", "S", ";",
+        "S4294967297",
+        "C4294967296",
+        "C-2147483648",  // small numbers once truncated to 32 bits
+        "S65536",
+        "S0R1",
+        "S-0",
+        "U32769",
+        "U-32769",
+        "M-32769,0",
+        "BM0,0S255R32767",
+        "BM0,0S255M+1000,0",  // scaled past 16 bits
+        "BM32767,32767R1",
+        "BM0,0L32767L2",
+        "BM0,0U32768",
+        "\0"s,
+        "U\0"s,
+        "U1\0002"s,
+        "BM10,\00020"s,
+        "\x80",
+        "\xff",
+        "U5\xe9",
+        "\x1b[A",
+        "BM",
+        "BM5",
+        "BM5,",
+        "M,",
+        "C",
+        "S",
+        ";",
     };
     for (const std::string& commands : hostile) {
         Screen screen;

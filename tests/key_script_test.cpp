@@ -3,19 +3,19 @@
 
 #include "keyscript/key_script.h"
 
-#include "display/keyboard.h"
-#include "keyscript/key_names.h"
-
-#include <gtest/gtest.h>
-
 #include <cctype>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "display/keyboard.h"
+#include "keyscript/key_names.h"
+
 namespace {
 
-using keyscript::KeyScriptError;
 using keyscript::keyLabel;
+using keyscript::KeyScriptError;
 using keyscript::parseKeyScript;
 using Keys = std::vector<std::string>;
 
@@ -29,12 +29,12 @@ struct NamedKey {
 };
 
 const std::vector<NamedKey> namedKeys{
-    {"Up", extended(72)},   {"Down", extended(80)}, {"Left", extended(75)},  {"Right", extended(77)},
-    {"Enter", "\r"},        {"Esc", "\x1b"},        {"Tab", "\t"},           {"Backspace", "\b"},
-    {"Space", " "},         {"F1", extended(59)},   {"F2", extended(60)},    {"F3", extended(61)},
-    {"F4", extended(62)},   {"F5", extended(63)},   {"F6", extended(64)},    {"F7", extended(65)},
-    {"F8", extended(66)},   {"F9", extended(67)},   {"F10", extended(68)},   {"Home", extended(71)},
-    {"End", extended(79)},  {"PgUp", extended(73)}, {"PgDn", extended(81)},  {"Ins", extended(82)},
+    {"Up", extended(72)},  {"Down", extended(80)}, {"Left", extended(75)}, {"Right", extended(77)},
+    {"Enter", "\r"},       {"Esc", "\x1b"},        {"Tab", "\t"},          {"Backspace", "\b"},
+    {"Space", " "},        {"F1", extended(59)},   {"F2", extended(60)},   {"F3", extended(61)},
+    {"F4", extended(62)},  {"F5", extended(63)},   {"F6", extended(64)},   {"F7", extended(65)},
+    {"F8", extended(66)},  {"F9", extended(67)},   {"F10", extended(68)},  {"Home", extended(71)},
+    {"End", extended(79)}, {"PgUp", extended(73)}, {"PgDn", extended(81)}, {"Ins", extended(82)},
     {"Del", extended(83)},
 };
 
@@ -100,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"crlf_line_ends", "R\r\nN\r\n<Up>\r\n<Enter>\r\nQ\r\n", {"R", "N", extended(72), "\r", "Q"}},
         ScriptCase{"lone_carriage_returns", "V\r<Left>\rq", {"V", extended(75), "q"}},
         // The keys the editor turns by and ends with: 0 and the cursor keys' scan codes, and CR.
-        ScriptCase{"the_editors_keys", "<Up> <Down> <Left> <Right> <Enter>",
+        ScriptCase{"the_editors_keys",
+                   "<Up> <Down> <Left> <Right> <Enter>",
                    {extended(72), extended(80), extended(75), extended(77), "\r"}},
         ScriptCase{"only_blanks", " \t\r\n", {}}, ScriptCase{"empty", "", {}},
         ScriptCase{"utf8_letters_as_the_keyboard_types_them", "\xc3\xa9 \xc3\xa0 \xc3\x87", {"\x82", "\x85", "\x80"}},
@@ -127,28 +128,31 @@ TEST_P(KeyScriptRejects, NamingTheBadWord) {
 
 INSTANTIATE_TEST_SUITE_P(
     BadWords, KeyScriptRejects,
-    testing::Values(BadScript{"unknown_name", "R <Foo> Q", "<Foo>"}, BadScript{"f11", "<F11>", "<F11>"},
-                    BadScript{"byte_256", "<256>", "<256>"}, BadScript{"digits_then_a_letter", "<12a>", "<12a>"},
-                    BadScript{"negative_byte", "<-1>", "<-1>"}, BadScript{"two_characters", "V RR", "'RR'"},
-                    BadScript{"empty_brackets", "<>", "'<>'"}, BadScript{"unclosed_bracket", "<Up", "'<Up'"},
-                    BadScript{"name_without_brackets", "Enter", "'Enter'"},
-                    BadScript{"a_name_cut_short", "<Hom>", "<Hom>"},
-                    BadScript{"utf8_character_the_code_page_lacks", "\xe2\x82\xac", "'\xe2\x82\xac'"},
-                    BadScript{"two_utf8_letters", "\xc3\xa0\xc3\xa9", "'\xc3\xa0\xc3\xa9'"},
-                    BadScript{"lead_byte_as_continuation", "\xc3\xc3", "'\\xc3\\xc3'"},
-                    BadScript{"lead_byte_before_a_letter", "\xc3\xc3\xa9", "'\\xc3\xc3\xa9'"},
-                    // Control bytes come back escaped, never raw to a terminal.
-                    BadScript{"escape_sequence", "\x1b[2J", "'\\x1b[2J'"}, BadScript{"bell_in_brackets", "<\x07>", "<\\x07>"},
-                    BadScript{"escape_after_digit", "<9\x1b>", "<9\\x1b>"},
-                    BadScript{"unit_separator", "a\x1f", "'a\\x1f'"}, BadScript{"delete", "a\x7f", "'a\\x7f'"},
-                    BadScript{"backslash", "a\\", "'a\\x5c'"}),
+    testing::Values(
+        BadScript{"unknown_name", "R <Foo> Q", "<Foo>"}, BadScript{"f11", "<F11>", "<F11>"},
+        BadScript{"byte_256", "<256>", "<256>"}, BadScript{"digits_then_a_letter", "<12a>", "<12a>"},
+        BadScript{"negative_byte", "<-1>", "<-1>"}, BadScript{"two_characters", "V RR", "'RR'"},
+        BadScript{"empty_brackets", "<>", "'<>'"}, BadScript{"unclosed_bracket", "<Up", "'<Up'"},
+        BadScript{"name_without_brackets", "Enter", "'Enter'"}, BadScript{"a_name_cut_short", "<Hom>", "<Hom>"},
+        BadScript{"utf8_character_the_code_page_lacks", "\xe2\x82\xac", "'\xe2\x82\xac'"},
+        BadScript{"two_utf8_letters", "\xc3\xa0\xc3\xa9", "'\xc3\xa0\xc3\xa9'"},
+        BadScript{"lead_byte_as_continuation", "\xc3\xc3", "'\\xc3\\xc3'"},
+        BadScript{"lead_byte_before_a_letter", "\xc3\xc3\xa9", "'\\xc3\xc3\xa9'"},
+        // Control bytes come back escaped, never raw to a terminal.
+        BadScript{"escape_sequence", "\x1b[2J", "'\\x1b[2J'"}, BadScript{"bell_in_brackets", "<\x07>", "<\\x07>"},
+        BadScript{"escape_after_digit", "<9\x1b>", "<9\\x1b>"}, BadScript{"unit_separator", "a\x1f", "'a\\x1f'"},
+        BadScript{"delete", "a\x7f", "'a\\x7f'"}, BadScript{"backslash", "a\\", "'a\\x5c'"}),
     [](const testing::TestParamInfo<BadScript>& test) { return std::string(test.param.name); });
 
 TEST(KeyLabel, IsFileNameSafe) {
     const std::vector<std::pair<std::string, std::string>> cases{
-        {"x", "x"},       {"R", "R"},   {"z", "z"},     {"A", "A"},        {"0", "0"},
-        {"7", "7"},       {"9", "9"},   {"\x85", "133"}, {"/", "47"},       {".", "46"},
-        {"\x1f", "31"},   {"", "none"}, {"ab", "97-98"}, {extended(84), "0-84"},
+        {"x", "x"},      {"R", "R"},
+        {"z", "z"},      {"A", "A"},
+        {"0", "0"},      {"7", "7"},
+        {"9", "9"},      {"\x85", "133"},
+        {"/", "47"},     {".", "46"},
+        {"\x1f", "31"},  {"", "none"},
+        {"ab", "97-98"}, {extended(84), "0-84"},
     };
     for (const auto& [keyText, label] : cases) EXPECT_EQ(keyLabel(keyText), label) << label;
 }
@@ -196,7 +200,8 @@ TEST(KeyScript, ABadWordIsNamedWithItsLine) {
     const std::vector<Case> cases{
         {"<Upp>", 1, 1, "nome di tasto sconosciuto <Upp>"},
         {"R\nR N\n<Upp>\n", 1, 3, "nome di tasto sconosciuto <Upp>"},
-        {"R\r\n\r\nN\r\n  RR Q", 1, 4, "'RR' non è un tasto: scrivere un carattere, un nome come <Enter> o un byte come <133>"},
+        {"R\r\n\r\nN\r\n  RR Q", 1, 4,
+         "'RR' non è un tasto: scrivere un carattere, un nome come <Enter> o un byte come <133>"},
         {"\n\n\n<300>", 1, 4, "il codice <300> non è un byte: scrivere da 0 a 255"},
         {"R\tN\n\tV <Up>\n<F11>", 41, 43, "nome di tasto sconosciuto <F11>"},
     };

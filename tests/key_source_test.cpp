@@ -4,12 +4,6 @@
 
 #include "cli/key_source.h"
 
-#include "display/keyboard.h"
-#include "session/key_tape.h"
-#include "test_folder.h"
-
-#include <gtest/gtest.h>
-
 #include <cerrno>
 #include <fstream>
 #include <istream>
@@ -18,12 +12,19 @@
 #include <streambuf>
 #include <string>
 
+#include <gtest/gtest.h>
+
+#include "display/keyboard.h"
+#include "session/key_tape.h"
+#include "test_folder.h"
+
 namespace {
 
 // Gives `text` in pieces of `piece` bytes, then fails as a read would with `error`.
 class FailingAfter : public std::streambuf {
 public:
-    FailingAfter(std::string text, std::size_t piece, int error) : text_(std::move(text)), piece_(piece), error_(error) {}
+    FailingAfter(std::string text, std::size_t piece, int error)
+        : text_(std::move(text)), piece_(piece), error_(error) {}
 
 protected:
     int_type underflow() override {
@@ -46,7 +47,8 @@ private:
 
 TEST(KeySource, AStreamFailingHalfWayIsRefusedWithItsReason) {
     const std::string script = "R N V <Up> <Enter> Q\n" + std::string(200000, ' ') + "R\n";
-    for (const auto& [error, reason] : {std::pair{EIO, "errore di ingresso/uscita"}, {ENXIO, "dispositivo inesistente"},
+    for (const auto& [error, reason] : {std::pair{EIO, "errore di ingresso/uscita"},
+                                        {ENXIO, "dispositivo inesistente"},
                                         {0, "errore di ingresso/uscita"}}) {
         FailingAfter buffer(script, 4096, error);
         std::istream in(&buffer);
@@ -128,9 +130,12 @@ TEST(KeySource, LinesAndCutWordsAreNamedAcrossReadBlocks) {
         std::string message;
     };
     const std::vector<Case> cases{
-        {lines(block - 20) + std::string(30, 'x') + "\n", "standard input:32759: '" + std::string(20, 'x') + "…" + notAKey},
-        {lines(block - 20) + std::string(20, 'x') + "\nQ\n", "standard input:32759: '" + std::string(20, 'x') + notAKey},
-        {lines(block - 18) + std::string(17, 'x') + "\xc3\xa9yyy", "standard input:32760: '" + std::string(17, 'x') + "…" + notAKey},
+        {lines(block - 20) + std::string(30, 'x') + "\n",
+         "standard input:32759: '" + std::string(20, 'x') + "…" + notAKey},
+        {lines(block - 20) + std::string(20, 'x') + "\nQ\n",
+         "standard input:32759: '" + std::string(20, 'x') + notAKey},
+        {lines(block - 18) + std::string(17, 'x') + "\xc3\xa9yyy",
+         "standard input:32760: '" + std::string(17, 'x') + "…" + notAKey},
         {lines(3 * block) + "<Upp>\n", "standard input:98305: nome di tasto sconosciuto <Upp>"},
     };
     for (const Case& c : cases) {

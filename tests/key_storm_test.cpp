@@ -2,8 +2,6 @@
 // enters and leaves the editor and the information screen many times, and the state stays
 // within its ranges at every wait. CALVENTIRASTO_KEY_STORM_KEYS sets the number of keys.
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -13,11 +11,13 @@
 #include <stdexcept>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "display/keyboard.h"
 #include "display/screen.h"
 #include "editor/edit_viewpoint.h"
-#include "screen_helpers.h"
 #include "program/main_loop.h"
+#include "screen_helpers.h"
 #include "session/scripted_run.h"
 #include "viewer/viewer_state.h"
 
@@ -42,7 +42,8 @@ enum class Place { menu, editor, helpPage, diagram, other };
 
 // Where the program waits, told from what the screen shows.
 Place placeOf(const Screen& screen) {
-    if (screen.mode() == Screen::textMode) return rowStartsWith(screen, 23, "Premi un tasto ...") ? Place::helpPage : Place::other;
+    if (screen.mode() == Screen::textMode)
+        return rowStartsWith(screen, 23, "Premi un tasto ...") ? Place::helpPage : Place::other;
     if (rowStartsWith(screen, 23, program::menuLine)) return Place::menu;
     if (rowStartsWith(screen, 1, editor::instructionLine)) return Place::editor;
     if (rowStartsWith(screen, 1, "Disposizione delle stelle")) return Place::diagram;
@@ -92,14 +93,14 @@ private:
 };
 
 std::string whatIsWrong(const ViewerState& state, const Screen& screen, Place place) {
-    const auto isAngle = [](float degrees) {
-        return degrees >= 0 && degrees <= 360 && std::fmod(degrees, 5.0f) == 0;
-    };
+    const auto isAngle = [](float degrees) { return degrees >= 0 && degrees <= 360 && std::fmod(degrees, 5.0f) == 0; };
     if (!isAngle(state.azimuthDeg)) return "azimuth " + std::to_string(state.azimuthDeg);
     if (!isAngle(state.elevationDeg)) return "elevation " + std::to_string(state.elevationDeg);
     if (state.referenceMode != 1 && state.referenceMode != 2 && state.referenceMode != 3)
         return "reference mode " + std::to_string(state.referenceMode);
-    if (place == Place::menu && state.recordCount != (state.referenceMode == 1 ? 8 : state.referenceMode == 2 ? 11 : 18))
+    if (place == Place::menu && state.recordCount != (state.referenceMode == 1   ? 8
+                                                      : state.referenceMode == 2 ? 11
+                                                                                 : 18))
         return "record count " + std::to_string(state.recordCount) + " in reference mode " +
                std::to_string(state.referenceMode);
     if (state.namesFlag != 1 && state.namesFlag != -1) return "names flag " + std::to_string(state.namesFlag);

@@ -2,13 +2,13 @@
 
 #include "session/key_tape.h"
 
-#include <gtest/gtest.h>
-
 #include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "keyscript/key_script.h"
 

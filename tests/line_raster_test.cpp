@@ -1,13 +1,13 @@
 #include "display/line_raster.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <set>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -36,7 +36,7 @@ TEST(RasterLine, DrawsEveryStepFromEndToEnd) {
 TEST(RasterLine, ClippingKeepsExactlyTheVisiblePixelsOfTheWholeLine) {
     const PixelRect clip{10, 20, 60, 45};
     const std::vector<std::pair<PixelPoint, PixelPoint>> lines{
-        {{0, 0}, {100, 70}}, {{100, 70}, {0, 0}}, {{-5, 44}, {70, 19}}, {{35, -10}, {36, 90}},
+        {{0, 0}, {100, 70}}, {{100, 70}, {0, 0}},  {{-5, 44}, {70, 19}}, {{35, -10}, {36, 90}},
         {{0, 30}, {9, 30}},  {{61, 20}, {80, 45}}, {{12, 22}, {50, 40}}, {{-30, 100}, {90, -40}},
     };
     for (const auto& [a, b] : lines) {

@@ -1,18 +1,18 @@
 #include "program/main_loop.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <set>
 #include <string>
-#include <vector>
 #include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 #include "display/keyboard.h"
 #include "editor/edit_viewpoint.h"
-#include "screen_helpers.h"
-#include "recorded_run.h"
 #include "pixel_difference.h"
+#include "recorded_run.h"
+#include "screen_helpers.h"
 
 namespace {
 
@@ -203,7 +203,8 @@ TEST(MenuKeys, EachLetterInEitherCaseLeadsToItsScreen) {
         c.expect(lower, c.lower);
         ASSERT_EQ(lower.waits.size(), upper.waits.size()) << c.lower;
         for (std::size_t k = 0; k < upper.waits.size(); ++k)
-            EXPECT_TRUE(test::samePixels(upper.screenAt(k).pixels(), lower.screenAt(k).pixels())) << c.lower << " at wait " << k;
+            EXPECT_TRUE(test::samePixels(upper.screenAt(k).pixels(), lower.screenAt(k).pixels()))
+                << c.lower << " at wait " << k;
         EXPECT_TRUE(test::samePixels(upper.screen.pixels(), lower.screen.pixels())) << c.lower;
     }
 }

@@ -24,28 +24,28 @@ static mode_t modeOf(int flags, va_list arguments) {
 typedef int (*OpenFunction)(const char*, int, ...);
 typedef int (*OpenAtFunction)(int, const char*, int, ...);
 
-#define FORWARD_OPEN(name)                                                      \
-    int name(const char* path, int flags, ...) {                                \
-        static OpenFunction next;                                               \
-        va_list arguments;                                                      \
-        va_start(arguments, flags);                                             \
-        const mode_t mode = modeOf(flags, arguments);                           \
-        va_end(arguments);                                                      \
-        if (refused(flags)) return -1;                                          \
-        if (next == NULL) *(void**)&next = dlsym(RTLD_NEXT, #name);             \
-        return next(path, flags, mode);                                         \
+#define FORWARD_OPEN(name)                                          \
+    int name(const char* path, int flags, ...) {                    \
+        static OpenFunction next;                                   \
+        va_list arguments;                                          \
+        va_start(arguments, flags);                                 \
+        const mode_t mode = modeOf(flags, arguments);               \
+        va_end(arguments);                                          \
+        if (refused(flags)) return -1;                              \
+        if (next == NULL) *(void**)&next = dlsym(RTLD_NEXT, #name); \
+        return next(path, flags, mode);                             \
     }
 
-#define FORWARD_OPENAT(name)                                                    \
-    int name(int folder, const char* path, int flags, ...) {                    \
-        static OpenAtFunction next;                                             \
-        va_list arguments;                                                      \
-        va_start(arguments, flags);                                             \
-        const mode_t mode = modeOf(flags, arguments);                           \
-        va_end(arguments);                                                      \
-        if (refused(flags)) return -1;                                          \
-        if (next == NULL) *(void**)&next = dlsym(RTLD_NEXT, #name);             \
-        return next(folder, path, flags, mode);                                 \
+#define FORWARD_OPENAT(name)                                        \
+    int name(int folder, const char* path, int flags, ...) {        \
+        static OpenAtFunction next;                                 \
+        va_list arguments;                                          \
+        va_start(arguments, flags);                                 \
+        const mode_t mode = modeOf(flags, arguments);               \
+        va_end(arguments);                                          \
+        if (refused(flags)) return -1;                              \
+        if (next == NULL) *(void**)&next = dlsym(RTLD_NEXT, #name); \
+        return next(folder, path, flags, mode);                     \
     }
 
 FORWARD_OPEN(open)

@@ -5,14 +5,6 @@
 // file, nothing left beside a failure, a killed writer's temporary removed by the next run. Any
 // other error is said as it is. The snapshot tool and the window's F12 and F9 save there too.
 
-#include <dlfcn.h>
-#include <fcntl.h>
-#include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +14,14 @@
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "imagefile/atomic_file.h"
 #include "snapshot/snapshot_tool.h"
@@ -42,7 +42,9 @@ std::string fileText(const fs::path& path) {
 }
 
 imagefile::FileContents text(const std::string& contents) {
-    return [contents](std::FILE* file) { return std::fwrite(contents.data(), 1, contents.size(), file) == contents.size(); };
+    return [contents](std::FILE* file) {
+        return std::fwrite(contents.data(), 1, contents.size(), file) == contents.size();
+    };
 }
 
 std::vector<std::string> temporaries(const fs::path& folder) {
@@ -116,7 +118,9 @@ TEST_P(NamedFallback, AFailedWriteLeavesTheOldFileAndNothingElse) {
     } catch (const std::system_error& error) {
         EXPECT_EQ(error.code(), std::errc::no_space_on_device);
     }
-    EXPECT_THROW(imagefile::writeNewFileAtomically(folder_, [](int) { return "new"; }, 1, failing), std::system_error);
+    EXPECT_THROW(imagefile::writeNewFileAtomically(
+                     folder_, [](int) { return "new"; }, 1, failing),
+                 std::system_error);
     EXPECT_EQ(entries(folder_), std::vector<std::string>{"shot"});
     EXPECT_EQ(fileText(folder_ / "shot"), "old");
 }
@@ -205,7 +209,9 @@ TEST_P(NamedFallback, TheWindowsScreenshotAndSessionGifAreSaved) {
 #endif
 
 INSTANTIATE_TEST_SUITE_P(EachAnswer, NamedFallback, testing::Values(EOPNOTSUPP, EISDIR, EINVAL),
-                         [](const testing::TestParamInfo<int>& error) { return std::string(strerrorname_np(error.param)); });
+                         [](const testing::TestParamInfo<int>& error) {
+                             return std::string(strerrorname_np(error.param));
+                         });
 
 // Another refusal is no missing feature: it is the writer's error, and nothing is made.
 TEST(WithoutUnnamedFiles, AnyOtherRefusalIsSaidAsItIs) {

@@ -3,14 +3,14 @@
 // the test's own, keys pushed as a keyboard gives them, and the pixels the window shows.
 // Skipped where SDL has no such driver.
 
-#include <SDL.h>
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <vector>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
 
 #include "display/keyboard.h"
 #include "display/screen.h"
@@ -60,7 +60,8 @@ inline std::vector<std::uint32_t> shownPixels() {
     std::vector<std::uint32_t> shown;
     shown.reserve(static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h));
     for (int y = 0; y < surface->h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
         for (int x = 0; x < surface->w; ++x) {
             Uint8 r, g, b;
             SDL_GetRGB(row[x], surface->format, &r, &g, &b);

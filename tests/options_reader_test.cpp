@@ -4,11 +4,11 @@
 
 #include "cli/options_reader.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -39,9 +39,9 @@ TEST(OptionsReader, ReadsEachFormAndRefusesEachMistake) {
         {{"--keys", "Q", "--last"}, "keys=Q last="},
         {{"--keys=Q R"}, "keys=Q R"},
         {{"--keys="}, "keys="},
-        {{"--keys", "--last"}, "keys=--last"},               // a value may look like an option
+        {{"--keys", "--last"}, "keys=--last"},  // a value may look like an option
         {{"--keys", "-"}, "keys=-"},
-        {{"--keys-file", "k"}, "keys-file=k"},               // an exact name that begins another
+        {{"--keys-file", "k"}, "keys-file=k"},  // an exact name that begins another
         {{"--keys-f", "k"}, "keys-file=k"},
         {{"--la"}, "last="},
         {{"-"}, "! argomento in più '-'"},                  // "-" is an operand, not an option

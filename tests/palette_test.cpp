@@ -1,8 +1,8 @@
 #include "display/palette.h"
 
-#include <gtest/gtest.h>
-
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "display/screen.h"
 
@@ -16,10 +16,10 @@ struct Colour {
     std::uint32_t rgb;
 };
 constexpr Colour colours[16]{
-    {"black", 0x000000},      {"blue", 0x0000AA},         {"green", 0x00AA00},       {"cyan", 0x00AAAA},
-    {"red", 0xAA0000},        {"magenta", 0xAA00AA},      {"brown", 0xAA5500},       {"light grey", 0xAAAAAA},
-    {"dark grey", 0x555555},  {"light blue", 0x5555FF},   {"light green", 0x55FF55}, {"light cyan", 0x55FFFF},
-    {"light red", 0xFF5555},  {"light magenta", 0xFF55FF}, {"yellow", 0xFFFF55},     {"white", 0xFFFFFF},
+    {"black", 0x000000},     {"blue", 0x0000AA},          {"green", 0x00AA00},       {"cyan", 0x00AAAA},
+    {"red", 0xAA0000},       {"magenta", 0xAA00AA},       {"brown", 0xAA5500},       {"light grey", 0xAAAAAA},
+    {"dark grey", 0x555555}, {"light blue", 0x5555FF},    {"light green", 0x55FF55}, {"light cyan", 0x55FFFF},
+    {"light red", 0xFF5555}, {"light magenta", 0xFF55FF}, {"yellow", 0xFFFF55},      {"white", 0xFFFFFF},
 };
 
 // The table the picture files, the window and the page colour their pixels with.

@@ -1,9 +1,9 @@
 #include "vectortext/pen_string.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "display/illegal_call.h"
 #include "display/screen.h"
@@ -26,10 +26,20 @@ TEST(PenString, MovesInEveryDirectionAndDrawsInTheCurrentColour) {
         const char* commands;
         PixelPoint end;
     };
-    for (const Case& c : {Case{"U3", {100, 97}}, {"D3", {100, 103}}, {"L3", {97, 100}}, {"R3", {103, 100}},
-                          {"E3", {103, 97}}, {"F3", {103, 103}}, {"G3", {97, 103}}, {"H3", {97, 97}},
-                          {"R", {101, 100}}, {"u 1 2", {100, 88}}, {"U--5", {100, 95}}, {"U+-5", {100, 105}},
-                          {"R2;D2", {102, 102}}, {"R\t2 ;", {102, 100}}}) {
+    for (const Case& c : {Case{"U3", {100, 97}},
+                          {"D3", {100, 103}},
+                          {"L3", {97, 100}},
+                          {"R3", {103, 100}},
+                          {"E3", {103, 97}},
+                          {"F3", {103, 103}},
+                          {"G3", {97, 103}},
+                          {"H3", {97, 97}},
+                          {"R", {101, 100}},
+                          {"u 1 2", {100, 88}},
+                          {"U--5", {100, 95}},
+                          {"U+-5", {100, 105}},
+                          {"R2;D2", {102, 102}},
+                          {"R\t2 ;", {102, 100}}}) {
         Screen screen = screenWithPenAt(100, 100);
         runPenString(screen, "C4");
         runPenString(screen, c.commands);
@@ -55,9 +65,16 @@ TEST(PenString, AScaleIsAppliedOncePerCommandAndTruncated) {
         const char* commands;
         PixelPoint end;
     };
-    for (const Case& c : {Case{"S12R1", {103, 100}}, {"S5R1", {101, 100}}, {"S2R1", {100, 100}}, {"S12E1", {103, 97}},
-                          {"S5R3", {103, 100}}, {"S6R3", {104, 100}}, {"S12L-1", {103, 100}}, {"S255U1", {100, 37}},
-                          {"S12M+1,-2", {103, 94}}, {"S12M40,50", {40, 50}}}) {
+    for (const Case& c : {Case{"S12R1", {103, 100}},
+                          {"S5R1", {101, 100}},
+                          {"S2R1", {100, 100}},
+                          {"S12E1", {103, 97}},
+                          {"S5R3", {103, 100}},
+                          {"S6R3", {104, 100}},
+                          {"S12L-1", {103, 100}},
+                          {"S255U1", {100, 37}},
+                          {"S12M+1,-2", {103, 94}},
+                          {"S12M40,50", {40, 50}}}) {
         Screen screen = screenWithPenAt(100, 100);
         runPenString(screen, c.commands);
         EXPECT_EQ(screen.penPosition(), c.end) << c.commands;
@@ -71,10 +88,19 @@ TEST(PenString, MoveIsRelativeWhenASignComesFirst) {
         const char* commands;
         PixelPoint end;
     };
-    for (const Case& c : {Case{"M+3,+4", {103, 104}}, {"M +3,+4", {103, 104}}, {"M -3, -4", {97, 96}},
-                          {"M\t+3,4", {103, 104}}, {"M  - 3 , + 4", {97, 104}}, {"M +0,0", {100, 100}},
-                          {"M --3,2", {103, 102}}, {"M 3,+4", {3, 4}}, {"M 3,-0", {3, 0}}, {"M 30 ,40", {30, 40}},
-                          {"S12M +1,-2", {103, 94}}, {"S12 M -2,+1", {94, 103}}, {"S12M 1,2", {1, 2}}}) {
+    for (const Case& c : {Case{"M+3,+4", {103, 104}},
+                          {"M +3,+4", {103, 104}},
+                          {"M -3, -4", {97, 96}},
+                          {"M\t+3,4", {103, 104}},
+                          {"M  - 3 , + 4", {97, 104}},
+                          {"M +0,0", {100, 100}},
+                          {"M --3,2", {103, 102}},
+                          {"M 3,+4", {3, 4}},
+                          {"M 3,-0", {3, 0}},
+                          {"M 30 ,40", {30, 40}},
+                          {"S12M +1,-2", {103, 94}},
+                          {"S12 M -2,+1", {94, 103}},
+                          {"S12M 1,2", {1, 2}}}) {
         Screen screen = screenWithPenAt(100, 100);
         runPenString(screen, c.commands);
         EXPECT_EQ(screen.penPosition(), c.end) << c.commands;
@@ -110,8 +136,11 @@ TEST(PenString, ColoursAboveFifteenAreFifteenAndScaleAndColourPersist) {
 }
 
 TEST(PenString, MalformedStringsAreIllegalCalls) {
-    for (const std::string& bad : std::vector<std::string>{"X", "Z5", "?", ";", "U5;;", "S", "S0", "S256", "S-1", "C", "CR", "C-1", "M10", "M10;20", "M,5", "M1,",
-          "U99999", "U32768", "U-", "R+", std::string("U1\0", 3), "P1", "N", "BB X", "S12U30000", "M32767,0R1"}) {
+    for (const std::string& bad :
+         std::vector<std::string>{"X",    "Z5",  "?",      ";",         "U5;;",      "S",   "S0",
+                                  "S256", "S-1", "C",      "CR",        "C-1",       "M10", "M10;20",
+                                  "M,5",  "M1,", "U99999", "U32768",    "U-",        "R+",  std::string("U1\0", 3),
+                                  "P1",   "N",   "BB X",   "S12U30000", "M32767,0R1"}) {
         Screen screen;
         EXPECT_THROW(runPenString(screen, bad), display::IllegalCall) << '"' << bad << '"';
     }

@@ -1,21 +1,21 @@
 #include "picture_files.h"
 
-#include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <csignal>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <set>
 #include <thread>
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "imagefile/png_file.h"
 #include "pictures_folder.h"
@@ -90,7 +90,10 @@ TEST_F(Screenshot, IsNamedByTheLocalTime) {
     const std::time_t before = std::time(nullptr);
     const std::string name = app::saveScreenshot(image_).filename().string();
     const std::string expected[] = {stamp(before), stamp(std::time(nullptr))};
-    if (zone) setenv("TZ", savedZone.c_str(), 1); else unsetenv("TZ");
+    if (zone)
+        setenv("TZ", savedZone.c_str(), 1);
+    else
+        unsetenv("TZ");
     tzset();
     EXPECT_TRUE(name == expected[0] || name == expected[1]) << name << ", not " << expected[0];
 }
@@ -120,14 +123,15 @@ TEST_F(Screenshot, AFailedWriteSaysWhyAndLeavesNoFile) {
 
 // Runs `work` in a child process and returns its exit status once it ends, or nothing when it
 // is still running after `seconds` (it is then killed). `whileRunning` is called between polls.
-std::optional<int> statusInChild(const std::function<int()>& work, int seconds,
-                                 const std::function<void()>& whileRunning = [] {}) {
+std::optional<int> statusInChild(
+    const std::function<int()>& work, int seconds, const std::function<void()>& whileRunning = [] {}) {
     const pid_t pid = ::fork();
     if (pid == 0) ::_exit(work());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     int status = 0;
     while (std::chrono::steady_clock::now() < deadline) {
-        if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         whileRunning();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -156,7 +160,8 @@ TEST_F(Screenshot, ReadsOnlyASmallRegularConfigFile) {
     };
     EXPECT_EQ(statusInChild(reads("user-dirs.dirs"), 10), 11);
     EXPECT_EQ(statusInChild(reads("link"), 10), 11);
-    for (const char* refused : {"fifo", "zero", "big", "missing"}) EXPECT_EQ(statusInChild(reads(refused), 10), 10) << refused;
+    for (const char* refused : {"fifo", "zero", "big", "missing"})
+        EXPECT_EQ(statusInChild(reads(refused), 10), 10) << refused;
 }
 
 TEST_F(Screenshot, AFifoAsUserDirsLeavesTheDefaultFolder) {
@@ -180,8 +185,9 @@ TEST_F(Screenshot, ARelativeHomeIsCalledRelative) {
             try {
                 app::saveScreenshot(image_);
             } catch (const app::PictureFileError& error) {
-                return std::string(error.what()) == "cartella delle immagini sconosciuta (HOME è un percorso relativo: '" +
-                                                        std::string(home) + "')"
+                return std::string(error.what()) ==
+                               "cartella delle immagini sconosciuta (HOME è un percorso relativo: '" +
+                                   std::string(home) + "')"
                            ? 0
                            : 1;
             }
@@ -196,7 +202,8 @@ TEST_F(Screenshot, ARelativeHomeIsCalledRelative) {
 TEST_F(Screenshot, TheNameAppearsOnlyWithTheWholePicture) {
     display::IndexedImage large{640 * 8, 350 * 8, std::vector<std::uint8_t>(640 * 8 * 350 * 8)};
     std::uint32_t state = 1;
-    for (std::uint8_t& pixel : large.pixels) pixel = static_cast<std::uint8_t>((state = state * 1103515245 + 12345) >> 28);
+    for (std::uint8_t& pixel : large.pixels)
+        pixel = static_cast<std::uint8_t>((state = state * 1103515245 + 12345) >> 28);
     setenv("XDG_PICTURES_DIR", root_.c_str(), 1);
     int looks = 0;
     std::set<std::string> partial;

@@ -1,7 +1,5 @@
 #include "display/picture_scaler.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -9,6 +7,8 @@
 #include <random>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "display/changed_area.h"
 #include "display/screen.h"
@@ -24,7 +24,8 @@ std::vector<std::uint8_t> patternedScreen() {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(Screen::width) * Screen::height);
     for (int y = 0; y < Screen::height; ++y)
         for (int x = 0; x < Screen::width; ++x)
-            pixels[static_cast<std::size_t>(y) * Screen::width + x] = static_cast<std::uint8_t>((x * 7 + y * 3) % 15 + 1);
+            pixels[static_cast<std::size_t>(y) * Screen::width + x] =
+                static_cast<std::uint8_t>((x * 7 + y * 3) % 15 + 1);
     return pixels;
 }
 
@@ -83,8 +84,8 @@ std::vector<std::uint8_t> expectedPicture(const std::vector<std::uint8_t>& scree
 struct Size {
     int w, h;
 };
-const Size sizes[] = {{640, 480}, {1280, 960}, {880, 890}, {1436, 456}, {1001, 751}, {641, 481}, {1, 1},
-                      {3, 1000}, {1000, 3}, {639, 349}, {1920, 1080}, {333, 777}};
+const Size sizes[] = {{640, 480}, {1280, 960}, {880, 890}, {1436, 456}, {1001, 751},  {641, 481},
+                      {1, 1},     {3, 1000},   {1000, 3},  {639, 349},  {1920, 1080}, {333, 777}};
 
 TEST(PictureScaler, WritesTheLetterboxedPictureAtEverySize) {
     const std::vector<std::uint8_t> screen = patternedScreen();
@@ -129,7 +130,7 @@ TEST(PictureScaler, WritesPixelsOfTheGivenFormat) {
 
 TEST(PictureScaler, ShowsEachScreenPixelAsABlockAtTwiceTheWidth) {
     std::vector<std::uint8_t> screen(static_cast<std::size_t>(Screen::width) * Screen::height, 0);
-    screen[0] = 9;                                         // top left
+    screen[0] = 9;                                           // top left
     screen[static_cast<std::size_t>(349) * 640 + 639] = 12;  // bottom right
     std::vector<std::uint8_t> target(1280 * 960, 0xEE);
     PictureScaler(1280, 960).scale(screen, target.data(), 1280);
@@ -158,8 +159,8 @@ TEST(PictureScaler, NegativeOrEmptySizesWriteNothing) {
 struct Patch {
     int x, y, width, height;
 };
-const Patch patches[] = {{0, 0, 1, 1},   {639, 349, 1, 1}, {319, 159, 66, 76}, {0, 0, 640, 350},
-                         {0, 200, 640, 1}, {400, 0, 1, 350}, {5, 7, 3, 2},     {638, 0, 2, 350}};
+const Patch patches[] = {{0, 0, 1, 1},     {639, 349, 1, 1}, {319, 159, 66, 76}, {0, 0, 640, 350},
+                         {0, 200, 640, 1}, {400, 0, 1, 350}, {5, 7, 3, 2},       {638, 0, 2, 350}};
 
 std::vector<std::uint8_t> withPatch(std::vector<std::uint8_t> screen, const Patch& patch) {
     for (int y = patch.y; y < patch.y + patch.height; ++y)
@@ -205,8 +206,8 @@ TEST(PictureScaler, RedrawingWhatChangedEqualsDrawingWhole) {
             scaler.scale(after, colours, alone.data(), pitch, region);
             for (int y = 0; y < size.h; ++y)
                 for (int x = 0; x < size.w; ++x) {
-                    const bool inside = x >= region.x && x < region.x + region.width && y >= region.y &&
-                                        y < region.y + region.height;
+                    const bool inside =
+                        x >= region.x && x < region.x + region.width && y >= region.y && y < region.y + region.height;
                     std::uint32_t pixel;
                     std::memcpy(&pixel, alone.data() + static_cast<std::size_t>(y) * pitch + x * 4u, 4);
                     ASSERT_EQ(pixel != 0, inside) << size.w << "x" << size.h << " at " << x << "," << y;
@@ -223,8 +224,8 @@ TEST(PictureScaler, AnyRegionIsWrittenAsTheWholePictureHasIt) {
     const std::size_t pitch = 1280 * 4;
     std::vector<std::byte> whole(pitch * 960);
     scaler.scale(screen, colours, whole.data(), pitch);
-    const display::PictureRect regions[] = {{10, 11, 50, 7}, {0, 0, 1280, 1}, {1279, 959, 1, 1}, {-5, -5, 20, 20},
-                                            {1270, 950, 40, 40}, {0, 1, 1280, 958}};
+    const display::PictureRect regions[] = {{10, 11, 50, 7},  {0, 0, 1280, 1},     {1279, 959, 1, 1},
+                                            {-5, -5, 20, 20}, {1270, 950, 40, 40}, {0, 1, 1280, 958}};
     for (const display::PictureRect& region : regions) {
         std::vector<std::byte> part(whole.size());
         scaler.scale(screen, colours, part.data(), pitch, region);

@@ -1,8 +1,8 @@
 #include "pictures_folder.h"
 
-#include <gtest/gtest.h>
-
 #include <map>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -23,14 +23,14 @@ TEST(PicturesDirInUserDirs, ReadsTheLineInBothForms) {
          path("/home/ada/Foto")},
         {"XDG_PICTURES_DIR=\"$HOME/Le mie \\\"foto\\\"\"", path("/home/ada/Le mie \"foto\"")},
         {"XDG_PICTURES_DIR=\"$HOME/a\"\nXDG_PICTURES_DIR=\"$HOME/b\"", path("/home/ada/b")},  // the last one counts
-        {"XDG_PICTURES_DIR=\"Immagini\"", std::nullopt},            // neither $HOME/ nor absolute
-        {"XDG_PICTURES_DIR=$HOME/Immagini", std::nullopt},          // unquoted
-        {"XDG_PICTURES_DIR=\"$HOME/Immagini", std::nullopt},        // unclosed
+        {"XDG_PICTURES_DIR=\"Immagini\"", std::nullopt},      // neither $HOME/ nor absolute
+        {"XDG_PICTURES_DIR=$HOME/Immagini", std::nullopt},    // unquoted
+        {"XDG_PICTURES_DIR=\"$HOME/Immagini", std::nullopt},  // unclosed
         {"XDG_PICTURES_DIR=\"$HOMEWORK/x\"", std::nullopt},
         {"XDG_PICTURES_DIRS=\"/x\"", std::nullopt},
         {"\tXDG_PICTURES_DIR=\"$HOME/Tab\"\t", path("/home/ada/Tab")},
         {"XDG_PICTURES_DIR=\"$HOME/Crlf\"\r\n", path("/home/ada/Crlf")},
-        {"XDG_PICTURES_DIR=\"$HOME/a\" # b", std::nullopt},                 // text after the value
+        {"XDG_PICTURES_DIR=\"$HOME/a\" # b", std::nullopt},  // text after the value
         {"XDG_PICTURES_DIR=\"$HOME/a\"\"$HOME/b\"", std::nullopt},
         {"XDG_PICTURES_DIR=\"Foto\"\nXDG_PICTURES_DIR=\"$HOME/Foto\"", path("/home/ada/Foto")},  // past a bad line
         {"XDG_PICTURES_DIR=$HOME/x\nXDG_PICTURES_DIR=\"$HOME/Foto\"", path("/home/ada/Foto")},

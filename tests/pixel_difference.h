@@ -3,13 +3,13 @@
 // differing pixel in reading order, both colours and how many pixels differ, never the whole
 // picture.
 
-#include <gtest/gtest.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "display/palette.h"
 #include "display/screen.h"
@@ -39,17 +39,15 @@ template <class Pixel>
 ::testing::AssertionResult samePixels(const std::vector<Pixel>& expected, const std::vector<Pixel>& actual,
                                       int width = display::Screen::width) {
     if (expected.size() != actual.size())
-        return ::testing::AssertionFailure()
-               << "expected " << expected.size() << " pixels, actual " << actual.size();
+        return ::testing::AssertionFailure() << "expected " << expected.size() << " pixels, actual " << actual.size();
     std::size_t first = expected.size(), count = 0;
     for (std::size_t i = 0; i < expected.size(); ++i)
         if (expected[i] != actual[i] && count++ == 0) first = i;
     if (count == 0) return ::testing::AssertionSuccess();
     const std::size_t w = static_cast<std::size_t>(width);
-    return ::testing::AssertionFailure()
-           << "first differing pixel (" << first % w << ", " << first / w << "): expected "
-           << describePixel(expected[first]) << ", actual " << describePixel(actual[first]) << "; " << count
-           << " pixels differ";
+    return ::testing::AssertionFailure() << "first differing pixel (" << first % w << ", " << first / w
+                                         << "): expected " << describePixel(expected[first]) << ", actual "
+                                         << describePixel(actual[first]) << "; " << count << " pixels differ";
 }
 
 }  // namespace test

@@ -3,9 +3,6 @@
 
 #include "imagefile/png_file.h"
 
-#include <gtest/gtest.h>
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <csignal>
 #include <cstdint>
@@ -15,6 +12,9 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "display/indexed_image.h"
 #include "display/palette.h"
@@ -61,7 +61,8 @@ TEST(PngFile, TheTableHoldsTheColoursShownAtTheFewestBits) {
             SCOPED_TRACE(std::string(c.name) + ", width " + std::to_string(width));
             // Sixteen rows or more hold every colour at any width.
             IndexedImage image{width, 16, {}};
-            for (int i = 0; i < width * 16; ++i) image.pixels.push_back(c.colours[static_cast<std::size_t>(i) % c.colours.size()]);
+            for (int i = 0; i < width * 16; ++i)
+                image.pixels.push_back(c.colours[static_cast<std::size_t>(i) % c.colours.size()]);
             const fs::path path = scratch.path() / "shown.png";
             writePng(path, image);
             std::ifstream in(path, std::ios::binary);
@@ -71,8 +72,8 @@ TEST(PngFile, TheTableHoldsTheColoursShownAtTheFewestBits) {
             EXPECT_EQ(bytes[25], 3);           // a colour table
             const auto plte = std::search(bytes.begin(), bytes.end(), std::begin("PLTE"), std::end("PLTE") - 1);
             ASSERT_NE(plte, bytes.end());
-            const std::size_t length = std::size_t{plte[-4]} << 24 | std::size_t{plte[-3]} << 16 |
-                                       std::size_t{plte[-2]} << 8 | plte[-1];
+            const std::size_t length =
+                std::size_t{plte[-4]} << 24 | std::size_t{plte[-3]} << 16 | std::size_t{plte[-2]} << 8 | plte[-1];
             EXPECT_EQ(length, 3 * std::set<std::uint8_t>(c.colours.begin(), c.colours.end()).size());
             const RgbImage read = readPng(path);
             ASSERT_EQ(read.pixels.size(), image.pixels.size());
@@ -173,13 +174,15 @@ TEST(PngFile, AFailureShowsThePathsControlBytesEscaped) {
 TEST(PngFile, APictureWhoseSizeDoesNotAddUpIsRefusedAndNothingWritten) {
     const test::TestFolder folder;
     const fs::path path = folder / "x.png";
-    for (const display::IndexedImage& image : {display::IndexedImage{2, 2, {0, 1, 2}}, display::IndexedImage{0, 0, {}},
-                                               display::IndexedImage{0, 3, {}}, display::IndexedImage{2, 2, {0, 1, 2, 3, 4}}}) {
+    for (const display::IndexedImage& image :
+         {display::IndexedImage{2, 2, {0, 1, 2}}, display::IndexedImage{0, 0, {}}, display::IndexedImage{0, 3, {}},
+          display::IndexedImage{2, 2, {0, 1, 2, 3, 4}}}) {
         try {
             imagefile::writePng(path, image);
             ADD_FAILURE() << image.width << "x" << image.height << " with " << image.pixels.size() << " pixels written";
         } catch (const imagefile::PngError& error) {
-            EXPECT_EQ(std::string(error.what()), "impossibile scrivere '" + path.string() + "': le dimensioni non tornano");
+            EXPECT_EQ(std::string(error.what()),
+                      "impossibile scrivere '" + path.string() + "': le dimensioni non tornano");
         }
         EXPECT_TRUE(entries(folder.path()).empty());
     }

@@ -1,9 +1,9 @@
 #include "viewer/projection.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <cstring>
+
+#include <gtest/gtest.h>
 
 #include "display/numbers.h"
 #include "expect_digits.h"

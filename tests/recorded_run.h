@@ -32,8 +32,8 @@ struct RecordedRun {
     const display::Screen& screen = run.screen();
     const viewer::ViewerState& state = run.state();
 
-    explicit RecordedRun(std::vector<std::string> keys,
-                         const std::function<int(viewer::Viewer&)>& part = {}, viewer::ViewerState start = {})
+    explicit RecordedRun(std::vector<std::string> keys, const std::function<int(viewer::Viewer&)>& part = {},
+                         viewer::ViewerState start = {})
         : run(
               [this, keys = std::move(keys)](const session::KeyWait& wait) -> std::optional<std::string> {
                   waits.push_back({wait.screen, wait.state});

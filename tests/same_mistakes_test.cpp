@@ -1,14 +1,14 @@
 // The viewer and the snapshot tool answer the same mistake with the same words and status.
 
-#include <gtest/gtest.h>
-
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "cli/options_reader.h"
 #include "command_line.h"
 #include "keyscript/key_names.h"
-#include "cli/options_reader.h"
 #include "snapshot/snapshot_tool.h"
 #include "test_folder.h"
 #include "test_names.h"
@@ -62,21 +62,38 @@ const std::vector<Mistake> mistakes{
     {"unknown option", {"--bogus"}, "", "opzione sconosciuta '--bogus'" + help},
     {"ambiguous option", {"--k", "Q"}, "", "l'opzione '--k' è ambigua" + help},
     {"stray argument", {"stray"}, "", "argomento in più 'stray'" + help},
-    {"both key sources", {"--keys", "Q", "--keys-file", "-"}, "",
+    {"both key sources",
+     {"--keys", "Q", "--keys-file", "-"},
+     "",
      "le opzioni --keys e --keys-file si escludono a vicenda" + help},
-    {"empty keys file name", {"--keys-file", ""}, "",
+    {"empty keys file name",
+     {"--keys-file", ""},
+     "",
      "l'opzione --keys-file richiede un file, o - per lo standard input" + help},
-    {"unreadable keys file", {"--keys-file", "/nonexistent/keys"}, "",
+    {"unreadable keys file",
+     {"--keys-file", "/nonexistent/keys"},
+     "",
      "impossibile leggere il file di tasti '/nonexistent/keys': file o cartella inesistente"},
-    {"keys file that is a folder", {"--keys-file", "/"}, "", "impossibile leggere il file di tasti '/': è una cartella"},
+    {"keys file that is a folder",
+     {"--keys-file", "/"},
+     "",
+     "impossibile leggere il file di tasti '/': è una cartella"},
     {"word that is no key", {"--keys", "R RR"}, "", "nei tasti di --keys, riga 1: 'RR'" + notAKey},
-    {"word that is no key on standard input", {"--keys-file", "-"}, "R\n<Nope>\n",
+    {"word that is no key on standard input",
+     {"--keys-file", "-"},
+     "R\n<Nope>\n",
      "standard input:2: nome di tasto sconosciuto <Nope>"},
-    {"word longer than any key", {"--keys", std::string(100, 'x')}, "",
+    {"word longer than any key",
+     {"--keys", std::string(100, 'x')},
+     "",
      "nei tasti di --keys, riga 1: '" + std::string(40, 'x') + "…" + "'" + notAKey},
-    {"word on a later line of --keys", {"--keys", "R\nR N\n<Upp>\n"}, "",
+    {"word on a later line of --keys",
+     {"--keys", "R\nR N\n<Upp>\n"},
+     "",
      "nei tasti di --keys, riga 3: nome di tasto sconosciuto <Upp>"},
-    {"endless word on standard input", {"--keys-file", "-"}, std::string(1 << 20, 'x'),
+    {"endless word on standard input",
+     {"--keys-file", "-"},
+     std::string(1 << 20, 'x'),
      "standard input:1: '" + std::string(40, 'x') + "…" + "'" + notAKey},
     {"too long a script", {"--keys-file", "-"}, std::string((16 << 20) + 1, ' '), "lo standard input supera i 16 MiB"},
 };
@@ -128,11 +145,11 @@ TEST(SameHelp, BothToolsLayOutTheirHelpAlike) {
     }
     for (const Answer& answer : {viewerAnswer({"--help"}, ""), toolAnswer({"--help"}, "", folder)}) {
         std::size_t at = 0;
-        for (const std::string& part : {std::string("Uso: PROG "), std::string("\nOpzioni:\n"),
-                                        std::string("      --keys SCRIPT "), std::string("\n      --keys-file FILE "),
-                                        std::string("\n  -h, --help "), std::string("\n      --version "),
-                                        "\n\n" + keys, std::string("Esempio: PROG --keys '"),
-                                        std::string("\n\nStato di uscita:\n  0  ")}) {
+        for (const std::string& part :
+             {std::string("Uso: PROG "), std::string("\nOpzioni:\n"), std::string("      --keys SCRIPT "),
+              std::string("\n      --keys-file FILE "), std::string("\n  -h, --help "),
+              std::string("\n      --version "), "\n\n" + keys, std::string("Esempio: PROG --keys '"),
+              std::string("\n\nStato di uscita:\n  0  ")}) {
             const std::size_t found = answer.out.find(part, at);
             EXPECT_NE(found, std::string::npos) << part << " after byte " << at << " of\n" << answer.out;
             if (found != std::string::npos) at = found + part.size();

@@ -1,11 +1,11 @@
 #include "viewer/scene_catalogue.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <ostream>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "display/numbers.h"
 
@@ -36,7 +36,9 @@ TEST(SplitSceneRecord, KeepsEveryFieldAsWritten) {
          {"P", "15", " -4", "-55", "", "", "", "", "", "", ""}},
         {"empty fields", {",,P,"}, {"", "", "P", "", "", "", "", "", "", "", ""}},
         {"an empty record", {""}, {"", "", "", "", "", "", "", "", "", "", ""}},
-        {"more fields than entries", {"a,b,c,d,e,f,g,h,i,j,k,l,m,n"}, {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k"}},
+        {"more fields than entries",
+         {"a,b,c,d,e,f,g,h,i,j,k,l,m,n"},
+         {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k"}},
     };
     for (const Case& c : cases) {
         ViewerState state;
@@ -77,7 +79,9 @@ struct Point3 {
     friend bool operator==(const Point3&, const Point3&) = default;
 };
 
-std::ostream& operator<<(std::ostream& os, const Point3& p) { return os << "(" << p.x << ", " << p.y << ", " << p.z << ")"; }
+std::ostream& operator<<(std::ostream& os, const Point3& p) {
+    return os << "(" << p.x << ", " << p.y << ", " << p.z << ")";
+}
 
 Point3 fieldPoint(const ViewerState& state, int first) {
     const auto number = [&](int k) { return display::storeSingle(display::parseNumber(state.recordFields[k])); };
@@ -90,8 +94,14 @@ Point3 fieldPoint(const ViewerState& state, int first) {
 TEST(SceneCatalogue, DrawsTheAsterismsGeometry) {
     ViewerState state;
     initSceneCatalogue(state);
-    const std::array<Point3, 8> stars{{{-110, -14, 80}, {-60, -24, -55}, {-62, -26, -55}, {-20, -14, -80},
-                                       {15, -4, -55}, {30, 26, -45}, {85, 24, -57}, {100, -9, -30}}};
+    const std::array<Point3, 8> stars{{{-110, -14, 80},
+                                       {-60, -24, -55},
+                                       {-62, -26, -55},
+                                       {-20, -14, -80},
+                                       {15, -4, -55},
+                                       {30, 26, -45},
+                                       {85, 24, -57},
+                                       {100, -9, -30}}};
     for (int m = 0; m < 8; ++m) {
         splitSceneRecord(state, state.sceneRecords[m]);
         EXPECT_EQ(fieldPoint(state, 1), stars[m]) << "record " << m;
@@ -106,10 +116,11 @@ TEST(SceneCatalogue, DrawsTheAsterismsGeometry) {
         EXPECT_EQ(state.recordFields[7], "14") << "axis " << axis;
     }
 
-    const std::array<Point3, 8> offsets{{{2, 2, 0}, {2, 2, 0}, {0, 0, 0}, {2, 2, 0}, {-2, 2, 0}, {-2, -2, 2},
-                                         {-2, -2, 0}, {-2, 2, 0}}};
+    const std::array<Point3, 8> offsets{
+        {{2, 2, 0}, {2, 2, 0}, {0, 0, 0}, {2, 2, 0}, {-2, 2, 0}, {-2, -2, 2}, {-2, -2, 0}, {-2, 2, 0}}};
     const auto endOf = [&](int star) {
-        return Point3{stars[star].x + offsets[star].x, stars[star].y + offsets[star].y, stars[star].z + offsets[star].z};
+        return Point3{stars[star].x + offsets[star].x, stars[star].y + offsets[star].y,
+                      stars[star].z + offsets[star].z};
     };
     // The handle Alkaid, Mizar, Alioth, Megrez; the bowl Megrez, Phedka, Merak, Dubhe and back.
     const std::array<std::pair<int, int>, 7> lines{{{0, 1}, {1, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {7, 4}}};

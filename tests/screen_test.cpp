@@ -1,7 +1,5 @@
 #include "display/screen.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -10,8 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "display/illegal_call.h"
+#include <gtest/gtest.h>
+
 #include "display/font.h"
+#include "display/illegal_call.h"
 #include "screen_helpers.h"
 
 namespace {
@@ -27,8 +27,13 @@ TEST(WindowMapping, PutsTheOriginCornersAndRowsOnTheirPixels) {
         double u, v;
         PixelPoint pixel;
     };
-    for (const Case& c : {Case{0, 0, {319, 175}}, {-320, -200, {0, 0}}, {320, 200, {639, 349}}, {0, 100, {319, 262}},
-                          {-110, -13.999996, {210, 162}}, {50, 0, {369, 175}}, {0, 36.7647, {319, 207}}}) {
+    for (const Case& c : {Case{0, 0, {319, 175}},
+                          {-320, -200, {0, 0}},
+                          {320, 200, {639, 349}},
+                          {0, 100, {319, 262}},
+                          {-110, -13.999996, {210, 162}},
+                          {50, 0, {369, 175}},
+                          {0, 36.7647, {319, 207}}}) {
         Screen screen;
         useMainWindow(screen);
         screen.plotPoint(c.u, c.v);
@@ -232,11 +237,31 @@ TEST(IllegalCalls, RaiseTheProgramsOneError) {
         {"viewport off screen", [](Screen& s) { s.setViewport(0, 0, 640, 10); }},
         {"negative colour", [](Screen& s) { s.drawLine(0, 0, 1, 1, -1); }},
         {"coordinate beyond 16 bits", [](Screen& s) { s.plotPoint(40000, 0); }},
-        {"line in text mode", [](Screen& s) { s.setScreenMode(0); s.drawLine(0, 0, 1, 1, 1); }},
-        {"point in text mode", [](Screen& s) { s.setScreenMode(0); s.plotPoint(0, 0); }},
-        {"circle in text mode", [](Screen& s) { s.setScreenMode(0); s.drawCircle(9, 9, 3, 1); }},
-        {"fill in text mode", [](Screen& s) { s.setScreenMode(0); s.floodFill(9, 9, 1, 1); }},
-        {"window in text mode", [](Screen& s) { s.setScreenMode(0); s.setWindow(-1, -1, 1, 1); }},
+        {"line in text mode",
+         [](Screen& s) {
+             s.setScreenMode(0);
+             s.drawLine(0, 0, 1, 1, 1);
+         }},
+        {"point in text mode",
+         [](Screen& s) {
+             s.setScreenMode(0);
+             s.plotPoint(0, 0);
+         }},
+        {"circle in text mode",
+         [](Screen& s) {
+             s.setScreenMode(0);
+             s.drawCircle(9, 9, 3, 1);
+         }},
+        {"fill in text mode",
+         [](Screen& s) {
+             s.setScreenMode(0);
+             s.floodFill(9, 9, 1, 1);
+         }},
+        {"window in text mode",
+         [](Screen& s) {
+             s.setScreenMode(0);
+             s.setWindow(-1, -1, 1, 1);
+         }},
     };
     for (const auto& [name, call] : calls) {
         Screen screen;
@@ -285,10 +310,17 @@ TEST(ChangeCount, MovesWithEveryVisibleChange) {
         {"text", none, [](Screen& s) { s.printLine("CIAO"); }},
         {"scroll", bottomRow, [](Screen& s) { s.printLine("Y"); }},
         {"clear", [](Screen& s) { s.plotPoint(5, 5); }, [](Screen& s) { s.clearScreen(); }},
-        {"viewport clear", [](Screen& s) { s.setViewport(0, 0, 9, 9); s.plotPoint(1, 1); },
+        {"viewport clear",
+         [](Screen& s) {
+             s.setViewport(0, 0, 9, 9);
+             s.plotPoint(1, 1);
+         },
          [](Screen& s) { s.clearScreen(); }},
         {"mode switch", [](Screen& s) { s.plotPoint(5, 5); }, [](Screen& s) { s.setScreenMode(Screen::textMode); }},
-        {"pen move", none, [](Screen& s) { s.movePen({400, 200}, true); }},
+        {"pen move", none,
+         [](Screen& s) {
+             s.movePen({400, 200}, true);
+         }},
     };
     for (const Case& c : cases) {
         Screen screen;
@@ -339,9 +371,24 @@ TEST(Circle, HasTheRoundedRadiiAtTheScreensAspect) {
         double radius;
         int horizontal, vertical;
     };
-    for (const Case& c : {Case{11.45714, 11, 8}, {2.742856, 3, 2}, {3, 3, 2}, {0, 0, 0}, {0.4, 0, 0}, {0.6, 1, 0},
-                          {1, 1, 1}, {1.5, 2, 1}, {2.5, 2, 2}, {4, 4, 3}, {7, 7, 5}, {10, 10, 7}, {20, 20, 15},
-                          {33, 33, 24}, {50, 50, 37}, {100, 100, 73}, {150.5, 150, 110}, {230, 230, 168}}) {
+    for (const Case& c : {Case{11.45714, 11, 8},
+                          {2.742856, 3, 2},
+                          {3, 3, 2},
+                          {0, 0, 0},
+                          {0.4, 0, 0},
+                          {0.6, 1, 0},
+                          {1, 1, 1},
+                          {1.5, 2, 1},
+                          {2.5, 2, 2},
+                          {4, 4, 3},
+                          {7, 7, 5},
+                          {10, 10, 7},
+                          {20, 20, 15},
+                          {33, 33, 24},
+                          {50, 50, 37},
+                          {100, 100, 73},
+                          {150.5, 150, 110},
+                          {230, 230, 168}}) {
         Screen screen;
         screen.drawCircle(320, 175, c.radius, 9);
         const test::Bounds b = test::boundsOfColour(screen, 9);
@@ -410,13 +457,16 @@ TEST(Viewport, ClipsEveryPrimitiveAtEveryEdge) {
         {"circle over every edge", [](Screen& s) { s.drawCircle(80, 60, 100, 4); }},
         {"circle over the top left", [](Screen& s) { s.drawCircle(0, 0, 30, 4); }},
         {"circle over the bottom right", [](Screen& s) { s.drawCircle(159, 119, 30, 4); }},
-        {"lines through every edge", [](Screen& s) {
+        {"lines through every edge",
+         [](Screen& s) {
              s.drawLine(-50, 60, 210, 60, 4);
              s.drawLine(80, -40, 80, 160, 4);
              s.drawLine(-30, -20, 190, 140, 4);
          }},
-        {"points on and past the edges", [](Screen& s) {
-             for (const auto& [x, y] : {std::pair{0, 0}, {159, 119}, {-1, 5}, {160, 5}, {5, -1}, {5, 120}, {159, 0}, {0, 119}})
+        {"points on and past the edges",
+         [](Screen& s) {
+             for (const auto& [x, y] :
+                  {std::pair{0, 0}, {159, 119}, {-1, 5}, {160, 5}, {5, -1}, {5, 120}, {159, 0}, {0, 119}})
                  s.plotPoint(x, y, 4);
          }},
     };
@@ -488,7 +538,8 @@ TEST(Viewport, AClearEmptiesExactlyItsRectangle) {
     EXPECT_EQ(screen.viewport(), area);
     screen.clearScreen();
     for (int y = 0; y < Screen::height; ++y)
-        for (int x = 0; x < Screen::width; ++x) ASSERT_EQ(screen.pixel(x, y), area.contains({x, y}) ? 0 : 4) << x << "," << y;
+        for (int x = 0; x < Screen::width; ++x)
+            ASSERT_EQ(screen.pixel(x, y), area.contains({x, y}) ? 0 : 4) << x << "," << y;
 }
 
 TEST(Viewport, AWindowMapsOntoItNotOntoTheScreen) {
@@ -524,8 +575,14 @@ TEST(Coordinates, TheWholeSixteenBitRangeIsTakenAndNothingBeyond) {
         double x, y;
         bool legal;
     };
-    for (const Case& c : {Case{-32768, 0, true}, {32767, 0, true}, {0, -32768, true}, {0, 32767, true},
-                          {-32769, 0, false}, {32768, 0, false}, {0, -32769, false}, {0, 32768, false}}) {
+    for (const Case& c : {Case{-32768, 0, true},
+                          {32767, 0, true},
+                          {0, -32768, true},
+                          {0, 32767, true},
+                          {-32769, 0, false},
+                          {32768, 0, false},
+                          {0, -32769, false},
+                          {0, 32768, false}}) {
         Screen screen;
         if (c.legal) {
             EXPECT_NO_THROW(screen.plotPoint(c.x, c.y)) << c.x << "," << c.y;

@@ -3,14 +3,14 @@
 
 #include "snapshot/script_run.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "display/screen.h"
 #include "keyscript/key_script.h"

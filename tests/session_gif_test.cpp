@@ -2,7 +2,7 @@
 // to the screen of the same key wait in a run of the same keys, at the picture's scale; long sessions keep
 // their last screens, and the record of keys stops at its bound.
 
-#include <gtest/gtest.h>
+#include "session/session_gif.h"
 
 #include <algorithm>
 #include <atomic>
@@ -11,12 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "display/palette.h"
 #include "display/window_image.h"
 #include "gif_decoder.h"
-#include "session/session_replay.h"
-#include "session/session_gif.h"
 #include "recorded_run.h"
+#include "session/session_replay.h"
 
 namespace {
 
@@ -40,8 +41,9 @@ bool shows(const test::DecodedFrame& frame, const display::IndexedImage& expecte
 
 std::vector<std::uint8_t> sessionGif(const Keys& keys, int width, int height) {
     std::vector<std::uint8_t> bytes;
-    session::writeSessionGif(keys, width, height,
-                             [&](std::span<const std::uint8_t> part) { bytes.insert(bytes.end(), part.begin(), part.end()); });
+    session::writeSessionGif(keys, width, height, [&](std::span<const std::uint8_t> part) {
+        bytes.insert(bytes.end(), part.begin(), part.end());
+    });
     return bytes;
 }
 
@@ -92,7 +94,8 @@ TEST(SessionGif, EveryScreenAsAWindowOfAnySizeShowsIt) {
 // four, and black for the bars of a picture that is not 4:3.
 TEST(SessionGif, TheColourTableHoldsTheColoursOfTheScreensSaved) {
     const std::string right{'\0', 77};
-    EXPECT_EQ(session::sessionColours({"R", "R", "N"}, 640, 480), imagefile::GifColours{1 << 0 | 1 << 9 | 1 << 14 | 1 << 15});
+    EXPECT_EQ(session::sessionColours({"R", "R", "N"}, 640, 480),
+              imagefile::GifColours{1 << 0 | 1 << 9 | 1 << 14 | 1 << 15});
     const std::vector<Keys> sessions{{"N", "V", right}, {"I", "x"}, {"Q"}, {"R", "I", "x", "x", "V", "\r"}};
     for (const Keys& keys : sessions) {
         imagefile::GifColours shown;
@@ -120,11 +123,12 @@ TEST(SessionGif, IsHandedToTheSinkFrameByFrame) {
 TEST(SessionGif, StopsWhenAsked) {
     std::atomic<bool> stop{false};
     std::size_t parts = 0;
-    EXPECT_THROW(session::writeSessionGif(Keys(30, "R"), 640, 480,
-                                          [&](std::span<const std::uint8_t>) {
-                                              if (++parts == 3) stop = true;
-                                          },
-                                          &stop),
+    EXPECT_THROW(session::writeSessionGif(
+                     Keys(30, "R"), 640, 480,
+                     [&](std::span<const std::uint8_t>) {
+                         if (++parts == 3) stop = true;
+                     },
+                     &stop),
                  session::SessionGifStopped);
     EXPECT_LT(parts, 10u);
 }
@@ -132,8 +136,8 @@ TEST(SessionGif, StopsWhenAsked) {
 // The replay hands over the screens a run of the same keys shows, wherever the session stands.
 TEST(ReplayScreens, EndsOnTheScreenTheLastKeyLeftFromEveryScreen) {
     const std::string right{'\0', 77};
-    const std::vector<Keys> sessions{
-        {}, {"R"}, {"V"}, {"V", right}, {"I"}, {"I", "x"}, {"R", "Q"}, {"V", right, "\r", "N", "I", "x", "x"}};
+    const std::vector<Keys> sessions{{},    {"R"},      {"V"},      {"V", right},
+                                     {"I"}, {"I", "x"}, {"R", "Q"}, {"V", right, "\r", "N", "I", "x", "x"}};
     for (const Keys& keys : sessions) {
         const test::ShownScreens expected = test::shownScreens(keys);
         std::vector<std::vector<std::uint8_t>> replayed;

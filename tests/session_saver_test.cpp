@@ -3,32 +3,31 @@
 // F12 says its screenshot; the program never sees F9. Every screen, decoded by Pillow, is the
 // screen of that key wait in a run of the same keys, at F12's scale.
 
-#include <SDL.h>
-#include <gtest/gtest.h>
-
-#include <signal.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <optional>
-#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include "display/keyboard.h"
 #include "display/palette.h"
 #include "display/screen.h"
 #include "display/window_image.h"
 #include "gif_decoder.h"
-#include "session/session_replay.h"
-#include "recorded_run.h"
-#include "test_folder.h"
 #include "offscreen_window.h"
+#include "recorded_run.h"
+#include "session/session_replay.h"
+#include "test_folder.h"
 #include "window.h"
 
 namespace {
@@ -42,7 +41,6 @@ std::string title() { return SDL_GetWindowTitle(sdlWindow()); }
 
 class SessionGifKey : public test::OffscreenWindowTest {
 protected:
-
     // Waits, as the program does, until the title says `words`; the saving thread's event wakes
     // the wait. False after a minute.
     bool waitForTitle(const std::string& words) {
@@ -98,8 +96,8 @@ TEST_F(SessionGifKey, SavesAtTheLargestWholeScaleThatTheWindowsPictureShows) {
         int w, h;
         int scale;
     };
-    const Case cases[] = {{1280, 960, 2}, {1279, 959, 1}, {2000, 960, 2}, {1280, 1500, 2}, {1300, 2000, 2},
-                          {1920, 1440, 3}, {1919, 1439, 2}, {700, 1300, 1}};
+    const Case cases[] = {{1280, 960, 2},  {1279, 959, 1},  {2000, 960, 2},  {1280, 1500, 2},
+                          {1300, 2000, 2}, {1920, 1440, 3}, {1919, 1439, 2}, {700, 1300, 1}};
     const Keys keys{"R", "N"};
     takeKeys(keys);
     const test::ShownScreens expected = test::shownScreens(keys);
@@ -122,7 +120,8 @@ TEST_F(SessionGifKey, SavesAtTheLargestWholeScaleThatTheWindowsPictureShows) {
         const display::IndexedImage last = display::scaledImage(expected.screens.back(), c.scale);
         ASSERT_EQ(gif.frames.back().rgb.size(), last.pixels.size()) << c.w << "x" << c.h;
         for (std::size_t p = 0; p < last.pixels.size(); ++p)
-            ASSERT_EQ(gif.frames.back().rgb[p], display::palette[last.pixels[p]]) << c.w << "x" << c.h << " pixel " << p;
+            ASSERT_EQ(gif.frames.back().rgb[p], display::palette[last.pixels[p]])
+                << c.w << "x" << c.h << " pixel " << p;
         fs::remove(files[0]);
     }
 }
@@ -165,7 +164,9 @@ TEST_P(SignalDuringF9, EndsTheWindowWithItsStatusAndLeavesNoPartOfAFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EndingSignals, SignalDuringF9, testing::Values(SIGHUP, SIGINT, SIGTERM),
-                         [](const testing::TestParamInfo<int>& signal) { return std::string(sigabbrev_np(signal.param)); });
+                         [](const testing::TestParamInfo<int>& signal) {
+                             return std::string(sigabbrev_np(signal.param));
+                         });
 
 TEST_F(SessionGifKey, AnUnwritablePicturesFolderIsSaidInTheTitle) {
     std::ofstream(folder_ / "pictures") << "a file, not a folder";

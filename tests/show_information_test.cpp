@@ -4,16 +4,16 @@
 
 #include "display/keyboard.h"
 #include "display/screen.h"
-#include "screen_helpers.h"
-#include "recorded_run.h"
 #include "pixel_difference.h"
 #include "program/main_loop.h"
+#include "recorded_run.h"
+#include "screen_helpers.h"
 
 namespace {
 
 using display::Screen;
-using test::rowText;
 using test::RecordedRun;
+using test::rowText;
 
 // Waits: 0 the menu, 1 the help page, 2 the diagram, 3 the menu again.
 const RecordedRun& informationRun() {
@@ -75,8 +75,13 @@ TEST(Diagram, DrawsEachStarWithItsLineOverTheBottomOfItsCircle) {
         int x, y, lineEnd;
         int centre = 9;  // the panel figure's last line ends on the far star's centre
     };
-    for (const Star& s : {Star{195, 100, 170}, {235, 95, 165}, {245, 110, 170}, {250, 125, 165}, {255, 140, 185},
-                          {315, 125, 205}, {440, 80, 161, 8}}) {
+    for (const Star& s : {Star{195, 100, 170},
+                          {235, 95, 165},
+                          {245, 110, 170},
+                          {250, 125, 165},
+                          {255, 140, 185},
+                          {315, 125, 205},
+                          {440, 80, 161, 8}}) {
         EXPECT_EQ(diagram.pixel(s.x, s.y - 2), 15) << s.x << ": the circle's top";
         EXPECT_EQ(diagram.pixel(s.x - 3, s.y), 15) << s.x << ": its left";
         EXPECT_EQ(diagram.pixel(s.x + 3, s.y), 15) << s.x << ": its right";
@@ -100,8 +105,16 @@ TEST(Diagram, DrawsThePlaneScaleBarAndPanel) {
     for (int x = 155; x <= 175; ++x) EXPECT_EQ(diagram.pixel(x, 230), 15) << x;
     EXPECT_EQ(diagram.pixel(154, 230), 0);
     EXPECT_EQ(diagram.pixel(176, 230), 0);
-    for (const auto& [x, y] : {std::pair{90, 150}, {430, 150}, {155, 210}, {495, 210}, {122, 180}, {430, 50},
-                               {495, 110}, {462, 80}, {495, 160}, {430, 100}})
+    for (const auto& [x, y] : {std::pair{90, 150},
+                               {430, 150},
+                               {155, 210},
+                               {495, 210},
+                               {122, 180},
+                               {430, 50},
+                               {495, 110},
+                               {462, 80},
+                               {495, 160},
+                               {430, 100}})
         EXPECT_EQ(diagram.pixel(x, y), 15) << x << "," << y;
     // The flat figure on the panel: small grey circles joined by dark grey lines.
     EXPECT_EQ(diagram.pixel(455 - 3, 95), 7);

@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
     const bool forever = argc > 2 && std::string_view(argv[2]) == "--forever";
     cli::prepareProcess(cli::ProgramKind::console);
     imagefile::writeNewFileAtomically(
-        std::filesystem::path(argv[1]), [](int) { return std::string("picture.png"); }, 1, [&](std::FILE* file) {
+        std::filesystem::path(argv[1]), [](int) { return std::string("picture.png"); }, 1,
+        [&](std::FILE* file) {
             std::fputs("half a picture", file);
             std::fflush(file);
             SetConsoleCtrlHandler(announce, TRUE);

@@ -1,14 +1,6 @@
 // The snapshot tool's --gif, --only-view and --delay: every frame, decoded by Pillow, equals
 // the tool's PNG of the same key wait; the bad inputs leave nothing under the final name.
 
-#include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <unistd.h>
-
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +9,13 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include "gif_decoder.h"
 #include "imagefile/png_file.h"
@@ -80,7 +79,8 @@ TEST_P(SnapshotGif, EveryFrameIsThePngOfTheSameKeyWait) {
     const test::TestFolder scratch;
     const fs::path gifPath = scratch / "run.gif", pngs = scratch / "png";
     // The view, the editor, the information screens and the text screen after Q.
-    Args args{"--keys", "R N V <Right> <Left> <Enter> I x x x R R Q", "--out", pngs.string(), "--gif", gifPath.string()};
+    Args args{"--keys",        "R N V <Right> <Left> <Enter> I x x x R R Q", "--out", pngs.string(), "--gif",
+              gifPath.string()};
     args.insert(args.end(), GetParam().size.begin(), GetParam().size.end());
     const ToolRun run = runTool(args);
     ASSERT_EQ(run.status, 0) << run.err;
@@ -112,7 +112,7 @@ TEST(SnapshotGifOnlyView, KeepsTheViewsOwnWaitsAndTheirDelay) {
     ASSERT_EQ(run.status, 0) << run.err;
     // Not the editor's waits, nor the information screens', nor the text screen after Q.
     EXPECT_EQ(namesIn(pngs), (std::set<std::string>{"000-R.png", "001-R.png", "002-N.png", "003-V.png", "006-V.png",
-                                                     "009-I.png", "012-x.png", "013-Q.png"}));
+                                                    "009-I.png", "012-x.png", "013-Q.png"}));
     const test::Decoded gif = test::decode(fileBytes(gifPath));
     const std::vector<fs::path> expected = pngsIn(pngs);
     const std::vector<const test::DecodedFrame*> screens = framePerScreen(gif, 140);  // in hundredths, rounded
@@ -124,8 +124,12 @@ TEST(SnapshotGifOnlyView, KeepsTheViewsOwnWaitsAndTheirDelay) {
 // The delays as a decoder reads them: rounded to hundredths, up to the longest a GIF holds.
 TEST(SnapshotGifDelay, EachScreenLastsTheRoundedDelay) {
     const test::TestFolder scratch;
-    for (const auto& [delay, shownMs] : {std::pair<std::string, int>{"655350", 655350}, {"655349", 655350},
-                                         {"655344", 655340}, {"15", 20}, {"14", 10}, {"0", 0}}) {
+    for (const auto& [delay, shownMs] : {std::pair<std::string, int>{"655350", 655350},
+                                         {"655349", 655350},
+                                         {"655344", 655340},
+                                         {"15", 20},
+                                         {"14", 10},
+                                         {"0", 0}}) {
         const fs::path gifPath = scratch / ("delay-" + delay + ".gif");
         const ToolRun run = runTool({"--keys", "R R N Q", "--only-view", "--delay", delay, "--gif", gifPath.string()});
         ASSERT_EQ(run.status, 0) << run.err;
@@ -175,21 +179,28 @@ TEST_P(SnapshotGifRefused, InOneLineWithStatus2AndNothingWritten) {
 INSTANTIATE_TEST_SUITE_P(
     Inputs, SnapshotGifRefused,
     testing::Values(
-        BadGifCase{"twice", {"--keys", "Q", "--gif", "@/a.gif", "--gif", "@/b.gif"}, "l'opzione --gif è data più di una volta"},
+        BadGifCase{"twice",
+                   {"--keys", "Q", "--gif", "@/a.gif", "--gif", "@/b.gif"},
+                   "l'opzione --gif è data più di una volta"},
         BadGifCase{"no_output", {"--keys", "Q", "--only-view"}, "serve --out con una cartella o --gif con un file"},
         BadGifCase{"empty_name", {"--keys", "Q", "--gif", ""}, "--gif vuole il nome di un file"},
         BadGifCase{"delay_alone", {"--keys", "Q", "--out", "@/png", "--delay", "100"}, "--delay vale solo con --gif"},
-        BadGifCase{"delay_negative", {"--keys", "Q", "--gif", "@/a.gif", "--delay", "-1"}, "--delay vuole un numero intero da 0 a 655350, non '-1'"},
+        BadGifCase{"delay_negative",
+                   {"--keys", "Q", "--gif", "@/a.gif", "--delay", "-1"},
+                   "--delay vuole un numero intero da 0 a 655350, non '-1'"},
         BadGifCase{"delay_too_long", {"--keys", "Q", "--gif", "@/a.gif", "--delay", "655351"}, "non '655351'"},
         BadGifCase{"delay_not_a_number", {"--keys", "Q", "--gif", "@/a.gif", "--delay", "1s"}, "non '1s'"},
         BadGifCase{"missing_folder", {"--keys", "N", "--gif", "@/no/a.gif"}, "/no': file o cartella inesistente"},
-        BadGifCase{"folder_is_a_file", {"--keys", "N", "--gif", "@/a-file/a.gif"}, "impossibile scrivere nella cartella"},
+        BadGifCase{
+            "folder_is_a_file", {"--keys", "N", "--gif", "@/a-file/a.gif"}, "impossibile scrivere nella cartella"},
         BadGifCase{"path_is_a_folder", {"--keys", "Q", "--gif", "@"}, "': è una cartella"},
         BadGifCase{"path_names_a_folder", {"--keys", "Q", "--gif", "@/"}, "': è il nome di una cartella"},
         BadGifCase{"a_new_folder", {"--keys", "Q", "--gif", "@/new/"}, "': è il nome di una cartella"},
-        BadGifCase{"dangling_link", {"--keys", "Q", "--gif", "@/dangling"},
+        BadGifCase{"dangling_link",
+                   {"--keys", "Q", "--gif", "@/dangling"},
                    "': è un collegamento simbolico che non porta a nessun file"},
-        BadGifCase{"standard_output_twice", {"--keys", "Q", "--gif", "-", "--out", "@/png"},
+        BadGifCase{"standard_output_twice",
+                   {"--keys", "Q", "--gif", "-", "--out", "@/png"},
                    "--gif - scrive la GIF sullo standard output, dove --out scrive i percorsi: non vanno insieme"}),
     [](const testing::TestParamInfo<BadGifCase>& test) { return std::string(test.param.name); });
 
@@ -226,8 +237,8 @@ TEST(SnapshotGifRefusedPlace, AFolderGivenAsTheGifIsRefusedBeforeAnyPicture) {
     const ToolRun run = runTool({"--keys", "R R N V <Right> <Enter> Q", "--out", (scratch / "png").string(), "--gif",
                                  (scratch / "folder").string()});
     EXPECT_EQ(run.status, usageOrOutputError);
-    EXPECT_EQ(run.err, "calventirasto-snapshot: impossibile scrivere '" + (scratch / "folder").string() +
-                           "': è una cartella\n");
+    EXPECT_EQ(run.err,
+              "calventirasto-snapshot: impossibile scrivere '" + (scratch / "folder").string() + "': è una cartella\n");
     EXPECT_TRUE(fs::is_empty(scratch / "png"));
     EXPECT_TRUE(fs::is_empty(scratch / "folder"));
 }
@@ -328,7 +339,8 @@ TEST(SnapshotListing, PathsAreEscapedOnePerLine) {
     const ToolRun run = runTool({"--keys", "R Q", "--out", folder.string(), "--gif", (folder / "a\nb.gif").string()});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string shown = scratch.path().string() + "/two\\x0alines\\x1b[2J/";
-    EXPECT_EQ(run.out, shown + "000-R.png\n" + shown + "001-Q.png\n" + shown + "002-end.png\n" + shown + "a\\x0ab.gif\n");
+    EXPECT_EQ(run.out,
+              shown + "000-R.png\n" + shown + "001-Q.png\n" + shown + "002-end.png\n" + shown + "a\\x0ab.gif\n");
     EXPECT_EQ(namesIn(folder), (std::set<std::string>{"000-R.png", "001-Q.png", "002-end.png", "a\nb.gif"}));
 }
 
@@ -355,7 +367,8 @@ TEST(SnapshotOnlyViewLast, SavesTheLastViewScreen) {
         EXPECT_EQ(run.out, (scratch / "png" / c.file).string() + "\n" + (scratch / "last.gif").string() + "\n");
         // The same screen as the full run's PNG of that wait.
         const ToolRun all = runTool({"--keys", c.keys, "--out", (scratch / "all").string()});
-        EXPECT_TRUE(imagefile::readPng(scratch / "png" / c.file).pixels == imagefile::readPng(scratch / "all" / c.file).pixels);
+        EXPECT_TRUE(imagefile::readPng(scratch / "png" / c.file).pixels ==
+                    imagefile::readPng(scratch / "all" / c.file).pixels);
         const test::Decoded gif = test::decode(fileBytes(scratch / "last.gif"));
         ASSERT_EQ(gif.frames.size(), 1u);
         EXPECT_TRUE(gif.frames[0].rgb == imagefile::readPng(scratch / "png" / c.file).pixels);
@@ -365,8 +378,11 @@ TEST(SnapshotOnlyViewLast, SavesTheLastViewScreen) {
 // The GIF's colour table holds the colours its frames show: the view's four for a turn.
 TEST(SnapshotGifColours, TheTableHoldsTheColoursShown) {
     const test::TestFolder scratch;
-    ASSERT_EQ(runTool({"--keys", "R R N V <Right> <Enter> Q", "--only-view", "--gif", (scratch / "view.gif").string()}).status, 0);
-    ASSERT_EQ(runTool({"--keys", "R R N V <Right> <Enter> I x x Q", "--gif", (scratch / "all.gif").string()}).status, 0);
+    ASSERT_EQ(runTool({"--keys", "R R N V <Right> <Enter> Q", "--only-view", "--gif", (scratch / "view.gif").string()})
+                  .status,
+              0);
+    ASSERT_EQ(runTool({"--keys", "R R N V <Right> <Enter> I x x Q", "--gif", (scratch / "all.gif").string()}).status,
+              0);
     EXPECT_EQ(fileBytes(scratch / "view.gif")[10] & 0x87, 0x81);  // 2^(1+1): black, white, yellow, light blue
     EXPECT_EQ(fileBytes(scratch / "all.gif")[10] & 0x87, 0x82);   // 2^(2+1): and red, blue and the greys
 }

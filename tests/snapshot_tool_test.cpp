@@ -1,13 +1,7 @@
 // The snapshot tool as a whole: its command line, what it writes and says, in process and as the
 // real program.
 
-#include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "snapshot/snapshot_tool.h"
 
 #include <algorithm>
 #include <chrono>
@@ -20,14 +14,20 @@
 #include <sstream>
 #include <thread>
 
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "display/palette.h"
 #include "display/screen.h"
 #include "display/window_image.h"
 #include "imagefile/png_file.h"
-#include "snapshot/snapshot_tool.h"
-#include "snapshot/tool_options.h"
 #include "pixel_difference.h"
 #include "recorded_run.h"
+#include "snapshot/tool_options.h"
 #include "test_folder.h"
 #include "version/version.h"
 
@@ -101,36 +101,59 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"ran_out", {"--keys", "N"}, 0, {"000-N.png", "001-waiting.png"}, ""},
         ToolCase{"ran_out_last", {"--keys", "V <Up>", "--last"}, 0, {"002-waiting.png"}, ""},
         ToolCase{"empty_script", {"--keys", ""}, 0, {"000-waiting.png"}, ""},
-        ToolCase{"ran_out_with_end_required", {"--keys", "N", "--require-end"}, 3, {"000-N.png", "001-waiting.png"},
+        ToolCase{"ran_out_with_end_required",
+                 {"--keys", "N", "--require-end"},
+                 3,
+                 {"000-N.png", "001-waiting.png"},
                  "i tasti sono finiti"},
-        ToolCase{"ran_out_last_with_end_required", {"--keys", "V <Up>", "--last", "--require-end"}, 3,
-                 {"002-waiting.png"}, "non è terminato"},
+        ToolCase{"ran_out_last_with_end_required",
+                 {"--keys", "V <Up>", "--last", "--require-end"},
+                 3,
+                 {"002-waiting.png"},
+                 "non è terminato"},
         ToolCase{"ended_with_end_required", {"--keys", "R Q", "--last", "--require-end"}, 0, {"002-end.png"}, ""},
         ToolCase{"unknown_key", {"--keys", "R <Foo>"}, 2, {}, "<Foo>"},
         ToolCase{"escaped_key", {"--keys", "R \x1b[2J"}, 2, {}, "'\\x1b[2J'"},
         ToolCase{"no_keys", {"--last"}, 2, {}, "serve --keys o --keys-file"},
-        ToolCase{"repeated_out", {"--keys", "Q", "--out", "elsewhere"}, 2, {}, "l'opzione --out è data più di una volta"},
+        ToolCase{
+            "repeated_out", {"--keys", "Q", "--out", "elsewhere"}, 2, {}, "l'opzione --out è data più di una volta"},
         ToolCase{"keys_and_keys_file", {"--keys", "Q", "--keys-file", "-"}, 2, {}, "si escludono"},
         ToolCase{"missing_value", {"--scale", "2", "--keys"}, 2, {}, "l'opzione --keys richiede un valore"},
         ToolCase{"repeated_keys", {"--keys", "Q", "--keys", "N"}, 2, {}, "l'opzione --keys è data più di una volta"},
-        ToolCase{"repeated_last", {"--keys", "Q", "--last", "--last"}, 2, {}, "l'opzione --last è data più di una volta"},
-        ToolCase{"repeated_scale", {"--keys", "Q", "--scale", "2", "--scale=2"}, 2, {}, "l'opzione --scale è data più di una volta"},
+        ToolCase{
+            "repeated_last", {"--keys", "Q", "--last", "--last"}, 2, {}, "l'opzione --last è data più di una volta"},
+        ToolCase{"repeated_scale",
+                 {"--keys", "Q", "--scale", "2", "--scale=2"},
+                 2,
+                 {},
+                 "l'opzione --scale è data più di una volta"},
         ToolCase{"flag_with_value", {"--keys", "Q", "--last=yes"}, 2, {}, "l'opzione --last non accetta un valore"},
-        ToolCase{"bad_scale", {"--keys", "Q", "--scale", "0"}, 2, {},
-                 "--scale vuole un numero intero da 1 a 16, non '0'"},
+        ToolCase{
+            "bad_scale", {"--keys", "Q", "--scale", "0"}, 2, {}, "--scale vuole un numero intero da 1 a 16, non '0'"},
         ToolCase{"big_scale", {"--keys", "Q", "--scale", "17"}, 2, {}, "non '17'"},
         ToolCase{"scale_and_window", {"--keys", "Q", "--scale", "2", "--window", "800x600"}, 2, {}, "si escludono"},
         ToolCase{"bad_window", {"--keys", "Q", "--window", "800"}, 2, {}, "LxA"},
         ToolCase{"bad_window_height", {"--keys", "Q", "--window", "800x0"}, 2, {}, "l'altezza"},
-        ToolCase{"unknown_option", {"--keys", "Q", "--fast"}, 2, {}, "opzione sconosciuta '--fast' (per l'aiuto: "
-                                                                    "calventirasto-snapshot --help"},
+        ToolCase{"unknown_option",
+                 {"--keys", "Q", "--fast"},
+                 2,
+                 {},
+                 "opzione sconosciuta '--fast' (per l'aiuto: "
+                 "calventirasto-snapshot --help"},
         ToolCase{"unknown_short_option", {"-x", "--keys", "Q"}, 2, {}, "opzione sconosciuta '-x'"},
         ToolCase{"escaped_option", {"--\x1b]0;x\x07", "--keys", "Q"}, 2, {}, "'--\\x1b]0;x\\x07'"},
         ToolCase{"stray_argument", {"--keys", "Q", "shots"}, 2, {}, "argomento in più 'shots' (per l'aiuto"},
         ToolCase{"error_before_help", {"--bogus", "--help"}, 2, {}, "'--bogus'"},
-        ToolCase{"keys_file_missing", {"--keys-file", "/nonexistent/keys"}, 2, {},
+        ToolCase{"keys_file_missing",
+                 {"--keys-file", "/nonexistent/keys"},
+                 2,
+                 {},
                  "impossibile leggere il file di tasti '/nonexistent/keys': file o cartella inesistente"},
-        ToolCase{"keys_file_folder", {"--keys-file", "/"}, 2, {}, "impossibile leggere il file di tasti '/': è una cartella"}),
+        ToolCase{"keys_file_folder",
+                 {"--keys-file", "/"},
+                 2,
+                 {},
+                 "impossibile leggere il file di tasti '/': è una cartella"}),
     [](const testing::TestParamInfo<ToolCase>& test) { return std::string(test.param.name); });
 
 TEST(SnapshotToolRequests, HelpAndVersionGoToStandardOutputAndWin) {
@@ -220,8 +243,8 @@ TEST(SnapshotToolInput, KeysFileFromAFileAndFromStandardInput) {
     {
         std::istringstream in;
         std::ostringstream out;
-        EXPECT_EQ(runSnapshotTool({"--keys-file", (folder / "keys.txt").string(), "--out", (folder / "f").string()},
-                                  in, out, err),
+        EXPECT_EQ(runSnapshotTool({"--keys-file", (folder / "keys.txt").string(), "--out", (folder / "f").string()}, in,
+                                  out, err),
                   0);
         EXPECT_EQ(fileNames(folder / "f"), files);
     }
@@ -230,15 +253,15 @@ TEST(SnapshotToolInput, KeysFileFromAFileAndFromStandardInput) {
         std::ostringstream out;
         EXPECT_EQ(runSnapshotTool({"--keys-file=-", "--out", (folder / "s").string()}, in, out, err), 0);
         EXPECT_EQ(fileNames(folder / "s"), files);
-        EXPECT_TRUE(test::samePixels(readPng(folder / "f" / "001-Up.png").pixels, readPng(folder / "s" / "001-Up.png").pixels));
+        EXPECT_TRUE(
+            test::samePixels(readPng(folder / "f" / "001-Up.png").pixels, readPng(folder / "s" / "001-Up.png").pixels));
     }
     EXPECT_EQ(err.str(), "");
     std::istringstream bad("R\n\n<Esc> <Nope>\n");
     std::ostringstream out;
     EXPECT_EQ(runSnapshotTool({"--keys-file", "-", "--out", (folder / "b").string()}, bad, out, err),
               exit_status::usageOrOutputError);
-    EXPECT_NE(err.str().find("standard input:3: nome di tasto sconosciuto <Nope>"), std::string::npos)
-        << err.str();
+    EXPECT_NE(err.str().find("standard input:3: nome di tasto sconosciuto <Nope>"), std::string::npos) << err.str();
     EXPECT_FALSE(fs::exists(folder / "b"));
 }
 
@@ -253,10 +276,10 @@ TEST(SnapshotToolInput, ALongScriptWritesOnlyItsLastScreen) {
     }
     std::istringstream in;
     std::ostringstream out, err;
-    EXPECT_EQ(runSnapshotTool({"--keys-file", (folder / "keys.txt").string(), "--last", "--out",
-                               (folder / "out").string()},
-                              in, out, err),
-              0)
+    EXPECT_EQ(
+        runSnapshotTool({"--keys-file", (folder / "keys.txt").string(), "--last", "--out", (folder / "out").string()},
+                        in, out, err),
+        0)
         << err.str();
     EXPECT_EQ(fileNames(folder / "out"), std::set<std::string>{"70001-end.png"});
     EXPECT_EQ(out.str(), (folder / "out" / "70001-end.png").string() + "\n");
@@ -267,9 +290,8 @@ TEST(SnapshotToolOutput, ScaleAndWindowSetTheImageSize) {
     const fs::path folder = scratch.path();
     std::istringstream in;
     std::ostringstream out, err;
-    ASSERT_EQ(runSnapshotTool({"--keys", "Q", "--last", "--scale", "2", "--out", (folder / "s").string()}, in, out,
-                              err),
-              0);
+    ASSERT_EQ(
+        runSnapshotTool({"--keys", "Q", "--last", "--scale", "2", "--out", (folder / "s").string()}, in, out, err), 0);
     ASSERT_EQ(runSnapshotTool({"--keys", "Q", "--window", "1000x500", "--out", (folder / "w").string()}, in, out, err),
               0);
     const RgbImage scaled = readPng(folder / "s" / "001-end.png");
@@ -340,8 +362,10 @@ ProcessResult runToolProcess(const Keys& args, const std::string& stdinPath, con
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     // An empty stdinPath: the tool starts with its standard input closed.
-    if (stdinPath.empty()) posix_spawn_file_actions_addclose(&files, 0);
-    else posix_spawn_file_actions_addopen(&files, 0, stdinPath.c_str(), O_RDONLY, 0);
+    if (stdinPath.empty())
+        posix_spawn_file_actions_addclose(&files, 0);
+    else
+        posix_spawn_file_actions_addopen(&files, 0, stdinPath.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&files, 1, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&files, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
@@ -387,8 +411,8 @@ TEST(SnapshotToolProcess, ReadsKeysFromStandardInput) {
 TEST(SnapshotToolProcess, AStandardInputThatCannotBeReadIsStatus2) {
     const test::TestFolder scratch;
     const fs::path out = scratch / "out";
-    for (const auto& [stdinPath, reason] : {std::pair<std::string, std::string>{"", "è chiuso"},
-                                            {scratch.path().string(), "è una cartella"}}) {
+    for (const auto& [stdinPath, reason] :
+         {std::pair<std::string, std::string>{"", "è chiuso"}, {scratch.path().string(), "è una cartella"}}) {
         const ProcessResult result =
             runToolProcess({"--keys-file", "-", "--out", out.string()}, stdinPath, (scratch / "paths.txt").string());
         EXPECT_EQ(result.status, exit_status::usageOrOutputError) << stdinPath;
@@ -405,8 +429,7 @@ TEST(SnapshotToolProcess, AnEndlessWordIsRefusedAtOnce) {
     const ProcessResult result = runToolProcess({"--keys-file", "/dev/zero", "--out", (scratch / "out").string()},
                                                 "/dev/null", (scratch / "paths.txt").string());
     EXPECT_EQ(result.status, exit_status::usageOrOutputError);
-    EXPECT_TRUE(result.err.starts_with("calventirasto-snapshot: /dev/zero:1: '\\x00"))
-        << result.err;
+    EXPECT_TRUE(result.err.starts_with("calventirasto-snapshot: /dev/zero:1: '\\x00")) << result.err;
     EXPECT_LT(result.err.size(), 400u) << result.err;
 }
 
@@ -477,8 +500,9 @@ TEST(SnapshotToolProcess, PathsComeThroughAPipeAsEachImageIsWholeUntilTheReaderG
         firstWhole = c == '\n' && fs::exists(line) && readPng(line).width == 2560;
         ::close(pipeEnds[0]);
     };
-    const ProcessResult result = runToolProcess({"--keys", keys + "Q", "--scale", "4", "--out",
-                                                 (scratch / "out").string()}, "/dev/null", pipeOut, readFirstLine);
+    const ProcessResult result =
+        runToolProcess({"--keys", keys + "Q", "--scale", "4", "--out", (scratch / "out").string()}, "/dev/null",
+                       pipeOut, readFirstLine);
     EXPECT_TRUE(firstWhole);
     EXPECT_TRUE(runningAfterIt) << "the first path came only at the end";
     EXPECT_EQ(result.signal, 0);

@@ -1,11 +1,11 @@
 #include "messages/system_reason.h"
 
-#include <gtest/gtest.h>
-
 #include <cerrno>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -24,10 +24,14 @@ inline std::string identifier(std::string_view text) {
     static constexpr std::string_view separators = " ,;:-()/";
     std::string name;
     for (const char c : text) {
-        if (isLetterOrDigit(c)) name += c;
-        else if (c == '\'') continue;
-        else if (separators.find(c) == std::string_view::npos) name += hexByte(c);
-        else if (!name.empty() && name.back() != '_') name += '_';
+        if (isLetterOrDigit(c))
+            name += c;
+        else if (c == '\'')
+            continue;
+        else if (separators.find(c) == std::string_view::npos)
+            name += hexByte(c);
+        else if (!name.empty() && name.back() != '_')
+            name += '_';
     }
     while (!name.empty() && name.back() == '_') name.pop_back();
     return name.empty() ? "empty" : name;

@@ -3,10 +3,6 @@
 
 #include "snapshot/tool_options.h"
 
-#include "snapshot/snapshot_tool.h"
-
-#include <gtest/gtest.h>
-
 #include <cctype>
 #include <fstream>
 #include <optional>
@@ -14,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "snapshot/snapshot_tool.h"
 #include "test_folder.h"
 
 namespace {
@@ -62,9 +61,12 @@ TEST(ToolOptions, AlmostNumbersAreRefusedAsWritten) {
 }
 
 TEST(ToolOptions, TheBoundsAreTaken) {
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--scale", "1"}, {"--scale", "16"}, {"--window", "1x1"}, {"--window", "16384x16384"},
-          {"--window=640x480"}, {"--scale=007"}})
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--scale", "1"},
+                                                 {"--scale", "16"},
+                                                 {"--window", "1x1"},
+                                                 {"--window", "16384x16384"},
+                                                 {"--window=640x480"},
+                                                 {"--scale=007"}})
         EXPECT_EQ(refusal(args), std::nullopt) << args.front();
     const snapshot::ToolOptions options = parseToolOptions({"--keys-file", "-", "--out", "o", "--window", "16384x1"});
     EXPECT_EQ(options.window->width, 16384);
@@ -80,11 +82,11 @@ TEST(ToolOptions, ADelayRoundsToTheNearestHundredthUpToTheHelpsLargest) {
         return parseToolOptions({"--keys", "Q", "--gif", "a.gif", "--delay", delay}).gifDelay;
     };
     const std::pair<std::string, int> cases[] = {
-        {"0", 0},       {"1", 0},        {"4", 0},         {"5", 1},         {"9", 1},         {"10", 1},
-        {"14", 1},      {"15", 2},       {"144", 14},      {"145", 15},      {"149", 15},      {"150", 15},
-        {"194", 19},    {"195", 20},     {"200", 20},      {"204", 20},      {"205", 21},      {"9995", 1000},
-        {"655334", 65533}, {"655335", 65534}, {"655344", 65534}, {"655345", 65535}, {"655349", 65535},
-        {"655350", 65535}, {"0655350", 65535},
+        {"0", 0},          {"1", 0},          {"4", 0},          {"5", 1},          {"9", 1},
+        {"10", 1},         {"14", 1},         {"15", 2},         {"144", 14},       {"145", 15},
+        {"149", 15},       {"150", 15},       {"194", 19},       {"195", 20},       {"200", 20},
+        {"204", 20},       {"205", 21},       {"9995", 1000},    {"655334", 65533}, {"655335", 65534},
+        {"655344", 65534}, {"655345", 65535}, {"655349", 65535}, {"655350", 65535}, {"0655350", 65535},
     };
     for (const auto& [delay, expected] : cases) EXPECT_EQ(hundredths(delay), expected) << delay << " ms";
     EXPECT_EQ(parseToolOptions({"--keys", "Q", "--gif", "a.gif"}).gifDelay, 20) << "200 ms when not given";
@@ -98,8 +100,8 @@ TEST(ToolOptions, ADelayRoundsToTheNearestHundredthUpToTheHelpsLargest) {
     const std::string range = "da 0 a ";
     const std::size_t at = help.find(range, help.find("--delay MS il tempo"));
     ASSERT_NE(at, std::string::npos) << help;
-    const std::string largest = help.substr(at + range.size(), help.find_first_not_of("0123456789", at + range.size()) -
-                                                                   (at + range.size()));
+    const std::string largest =
+        help.substr(at + range.size(), help.find_first_not_of("0123456789", at + range.size()) - (at + range.size()));
     EXPECT_EQ(largest, "655350");
     EXPECT_EQ(hundredths(largest), 65535);
     EXPECT_EQ(refusal({"--gif", "a.gif", "--delay", std::to_string(std::stoi(largest) + 1)}),
@@ -111,7 +113,8 @@ TEST(ToolOptions, WhatIsMissingIsSaid) {
         {{"--out", "o"}, "serve --keys o --keys-file"},
         {{"--keys", "Q"}, "serve --out con una cartella o --gif con un file"},
         {{"--keys", "Q", "--out", ""}, "serve --out con una cartella o --gif con un file"},
-        {{"--keys", "Q", "--out", "o", "--scale", "2", "--window", "9x9"}, "le opzioni --scale e --window si escludono a vicenda"},
+        {{"--keys", "Q", "--out", "o", "--scale", "2", "--window", "9x9"},
+         "le opzioni --scale e --window si escludono a vicenda"},
     };
     for (const auto& [args, message] : cases) {
         try {
@@ -130,8 +133,8 @@ TEST(SnapshotToolOutputFolder, IsShownWithItsControlBytesEscaped) {
     std::ostringstream out, err;
     const std::string name = (folder / "file" / "out\x1b[2J").string();
     EXPECT_EQ(snapshot::runSnapshotTool({"--keys", "Q", "--out", name}, in, out, err), 2);
-    EXPECT_EQ(err.str(), "calventirasto-snapshot: impossibile creare la cartella '" + (folder / "file" / "out").string() +
-                             "\\x1b[2J': non è una cartella\n");
+    EXPECT_EQ(err.str(), "calventirasto-snapshot: impossibile creare la cartella '" +
+                             (folder / "file" / "out").string() + "\\x1b[2J': non è una cartella\n");
 }
 
 }  // namespace

@@ -5,11 +5,11 @@
 
 #include "display/utf8.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <optional>
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -48,7 +48,8 @@ std::string bytes(std::initializer_list<int> list) {
 std::string encoded(char32_t code) {
     if (code < 0x80) return bytes({int(code)});
     if (code < 0x800) return bytes({int(0xC0 | code >> 6), int(0x80 | (code & 0x3F))});
-    if (code < 0x10000) return bytes({int(0xE0 | code >> 12), int(0x80 | (code >> 6 & 0x3F)), int(0x80 | (code & 0x3F))});
+    if (code < 0x10000)
+        return bytes({int(0xE0 | code >> 12), int(0x80 | (code >> 6 & 0x3F)), int(0x80 | (code & 0x3F))});
     return bytes({int(0xF0 | code >> 18), int(0x80 | (code >> 12 & 0x3F)), int(0x80 | (code >> 6 & 0x3F)),
                   int(0x80 | (code & 0x3F))});
 }
@@ -85,7 +86,8 @@ TEST(Utf8, TheSecondByteMustContinueItsLeadsSequence) {
 // The third and fourth bytes: only 80..BF continue; a lead byte, ASCII, or C0..FF there refuses
 // the whole sequence.
 TEST(Utf8, EveryLaterByteMustBeAContinuationByte) {
-    for (const std::string& start : {bytes({0xE2, 0x82}), bytes({0xED, 0x9F}), bytes({0xF0, 0x9F}), bytes({0xF4, 0x8F})})
+    for (const std::string& start :
+         {bytes({0xE2, 0x82}), bytes({0xED, 0x9F}), bytes({0xF0, 0x9F}), bytes({0xF4, 0x8F})})
         for (int b = 0; b < 256; ++b) {
             const std::string third = start + bytes({b, 0x80});
             EXPECT_EQ(firstUtf8Character(third).has_value(), b >= 0x80 && b <= 0xBF) << std::hex << b;

@@ -1,13 +1,14 @@
 // The version is written once, in project(); the information screen's title row writes it too,
 // as part of the program's own text, and must say the same.
 
-#include <gtest/gtest.h>
+#include "version/version.h"
 
 #include <string>
 
-#include "screen_helpers.h"
+#include <gtest/gtest.h>
+
 #include "recorded_run.h"
-#include "version/version.h"
+#include "screen_helpers.h"
 
 namespace {
 

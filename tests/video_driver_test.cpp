@@ -1,8 +1,8 @@
 #include "video_driver.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "test_names.h"
 
@@ -22,23 +22,20 @@ TEST_P(VideoDriver, RefusesDriversThatShowNothingUnlessAskedFor) {
         << c.driver << " with SDL_VIDEODRIVER=" << (c.requested ? c.requested : "(unset)");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, VideoDriver,
-                         testing::Values(DriverCase{"x11", nullptr, true}, DriverCase{"wayland", nullptr, true},
-                                         DriverCase{"x11", "wayland", true},  // SDL fell back to a real one
-                                         DriverCase{"offscreen", nullptr, false}, DriverCase{"dummy", nullptr, false},
-                                         DriverCase{"evdev", nullptr, false}, DriverCase{"offscreen", "", false},
-                                         DriverCase{"offscreen", "x11", false},
-                                         DriverCase{"offscreen", "offscreen", true},
-                                         DriverCase{"dummy", "DUMMY", true},
-                                         DriverCase{"offscreen", "wayland,offscreen", true},
-                                         DriverCase{"offscreen", "wayland,x11", false},
-                                         DriverCase{"offscreen", "offscreenx", false},
-                                         DriverCase{"dummy", "dumm", false}),
-                         [](const testing::TestParamInfo<DriverCase>& test) {
-                             const char* requested = test.param.requested;
-                             return std::string(test.param.driver) + "_with_" +
-                                    (requested ? test::identifier(requested) : "unset");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VideoDriver,
+    testing::Values(DriverCase{"x11", nullptr, true}, DriverCase{"wayland", nullptr, true},
+                    DriverCase{"x11", "wayland", true},  // SDL fell back to a real one
+                    DriverCase{"offscreen", nullptr, false}, DriverCase{"dummy", nullptr, false},
+                    DriverCase{"evdev", nullptr, false}, DriverCase{"offscreen", "", false},
+                    DriverCase{"offscreen", "x11", false}, DriverCase{"offscreen", "offscreen", true},
+                    DriverCase{"dummy", "DUMMY", true}, DriverCase{"offscreen", "wayland,offscreen", true},
+                    DriverCase{"offscreen", "wayland,x11", false}, DriverCase{"offscreen", "offscreenx", false},
+                    DriverCase{"dummy", "dumm", false}),
+    [](const testing::TestParamInfo<DriverCase>& test) {
+        const char* requested = test.param.requested;
+        return std::string(test.param.driver) + "_with_" + (requested ? test::identifier(requested) : "unset");
+    });
 
 TEST(SurfaceAcceleration, ARendererOnlyWhereTheDriverHasNoFramebuffer) {
     EXPECT_STREQ(app::surfaceAcceleration("wayland"), "opengles2");

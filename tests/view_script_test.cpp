@@ -1,17 +1,17 @@
 #include "keyscript/view_script.h"
 
-#include <gtest/gtest.h>
-
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "display/keyboard.h"
 #include "display/screen.h"
 #include "keyscript/key_script.h"
-#include "program/main_loop.h"
 #include "pixel_difference.h"
+#include "program/main_loop.h"
 #include "recorded_run.h"
 
 namespace {
@@ -109,16 +109,16 @@ TEST(ViewScript, RoundTripsRandomViews) {
         const int actions = std::uniform_int_distribution(0, 6)(random);
         for (int action = 0; action < actions; ++action) {
             switch (std::uniform_int_distribution(0, 3)(random)) {
-            case 0: keys += " R"; break;
-            case 1: keys += " N"; break;
-            case 2: keys += " I x x"; break;
-            default: {
-                keys += " V";
-                const int turns = std::uniform_int_distribution(0, 150)(random);
-                for (int t = 0; t < turns; ++t)
-                    keys += " " + arrows[std::uniform_int_distribution<std::size_t>(0, 3)(random)];
-                keys += enter;
-            }
+                case 0: keys += " R"; break;
+                case 1: keys += " N"; break;
+                case 2: keys += " I x x"; break;
+                default: {
+                    keys += " V";
+                    const int turns = std::uniform_int_distribution(0, 150)(random);
+                    for (int t = 0; t < turns; ++t)
+                        keys += " " + arrows[std::uniform_int_distribution<std::size_t>(0, 3)(random)];
+                    keys += enter;
+                }
             }
         }
         const ViewAfter original(keys);

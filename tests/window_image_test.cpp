@@ -2,11 +2,11 @@
 
 #include "display/window_image.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "display/letterbox.h"
 #include "display/picture_scaler.h"
@@ -15,8 +15,8 @@
 namespace {
 
 using display::IndexedImage;
-using display::Screen;
 using display::scaledImage;
+using display::Screen;
 using display::windowImage;
 
 std::vector<std::uint8_t> patternScreen() {

@@ -3,9 +3,6 @@
 // whatever its shape, the window drawn again when it is uncovered, and its first size taken from
 // the display it opens on. Skipped when SDL has no such driver.
 
-#include <SDL.h>
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,13 +12,16 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+#include <gtest/gtest.h>
+
 #include "display/keyboard.h"
 #include "display/screen.h"
 #include "display/window_image.h"
 #include "imagefile/png_file.h"
+#include "offscreen_window.h"
 #include "pixel_difference.h"
 #include "test_folder.h"
-#include "offscreen_window.h"
 #include "window.h"
 #include "window_size.h"
 
@@ -166,8 +166,8 @@ TEST_F(WindowKeys, F12SavesTheLargestWholeScaleThatTheWindowsPictureShows) {
         int scale;  // the picture's height in the window / 480, at least 1
     };
     // Wide windows are as tall as their picture, tall ones much taller.
-    const Case cases[] = {{2000, 960, 2}, {1300, 2000, 2}, {700, 1300, 1}, {1919, 1439, 2}, {1920, 1440, 3},
-                          {640, 480, 1}, {2600, 1000, 2}};
+    const Case cases[] = {{2000, 960, 2},  {1300, 2000, 2}, {700, 1300, 1}, {1919, 1439, 2},
+                          {1920, 1440, 3}, {640, 480, 1},   {2600, 1000, 2}};
     for (const Case& c : cases) {
         resize(c.w, c.h);
         std::ostringstream printed;

@@ -1,32 +1,32 @@
 // The window itself, through SDL's offscreen driver: where its picture lands in the window
 // surface at many sizes, and the keys it keeps for itself. Skipped when SDL has no such driver.
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-
 #include "display/keyboard.h"
 #include "display/palette.h"
 #include "display/screen.h"
-#include "imagefile/png_file.h"
 #include "display/window_image.h"
+#include "imagefile/png_file.h"
+#include "offscreen_window.h"
 #include "pixel_difference.h"
 #include "test_folder.h"
-#include "offscreen_window.h"
 #include "window.h"
 
 namespace {
 
 using display::Screen;
+using test::pushPress;
 using test::pushWakeUp;
 using test::sdlWindow;
 using test::showsTheSnapshotPicture;
-using test::pushPress;
 
 // A screen with something in every corner and the middle, in several colours.
 Screen drawnScreen() {
@@ -58,8 +58,14 @@ TEST_F(WindowPresent, ShowsTheSnapshotToolsPictureAtEverySize) {
     const Screen screen = drawnScreen();
     idleOnce(screen);
     EXPECT_TRUE(showsTheSnapshotPicture(screen)) << "the first frame";
-    for (const auto& [w, h] : {std::pair{640, 480}, {1280, 960}, {881, 890}, {1437, 531}, {1001, 751}, {700, 1300},
-                              {2001, 480}, {641, 481}}) {
+    for (const auto& [w, h] : {std::pair{640, 480},
+                               {1280, 960},
+                               {881, 890},
+                               {1437, 531},
+                               {1001, 751},
+                               {700, 1300},
+                               {2001, 480},
+                               {641, 481}}) {
         resize(w, h, screen);
         const SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow());
         ASSERT_EQ(surface->w, w);
@@ -114,7 +120,8 @@ TEST_F(WindowPresent, KeepsItsOwnKeysFromTheProgram) {
     std::vector<std::filesystem::path> files(std::filesystem::directory_iterator(pictures), {});
     ASSERT_EQ(files.size(), 1u);
     EXPECT_TRUE(files[0].filename().string().starts_with("calventirasto-")) << files[0];
-    EXPECT_EQ(std::string(SDL_GetWindowTitle(sdlWindow())), "CALVENTIRASTO - schermata salvata in " + files[0].string());
+    EXPECT_EQ(std::string(SDL_GetWindowTitle(sdlWindow())),
+              "CALVENTIRASTO - schermata salvata in " + files[0].string());
     const imagefile::RgbImage saved = imagefile::readPng(files[0]);
     const int scale = std::max(1, SDL_GetWindowSurface(sdlWindow())->h / 480);
     const display::IndexedImage expected = display::scaledImage(screen.pixels(), scale);
@@ -154,7 +161,8 @@ TEST_F(WindowPresent, EndsOnTerminationSignals) {
     idleOnce(screen);
     kill(getpid(), SIGTERM);
     try {
-        for (int i = 0; i < 100; ++i) window_->idleUntil(screen, keyboard_, std::chrono::steady_clock::now() + std::chrono::seconds(5));
+        for (int i = 0; i < 100; ++i)
+            window_->idleUntil(screen, keyboard_, std::chrono::steady_clock::now() + std::chrono::seconds(5));
         FAIL() << "no EndedBySignal";
     } catch (const app::EndedBySignal& ended) {
         EXPECT_EQ(ended.signal, SIGTERM);

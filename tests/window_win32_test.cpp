@@ -4,13 +4,13 @@
 
 #include <windows.h>
 
-#include <SDL.h>
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <optional>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
 
 #include "display/keyboard.h"
 #include "display/screen.h"

@@ -1,8 +1,8 @@
 #include "canvas_picture.h"
 
-#include <emscripten.h>
-
 #include <algorithm>
+
+#include <emscripten.h>
 
 #include "display/changed_area.h"
 #include "display/palette.h"
@@ -27,8 +27,9 @@ CanvasPicture::CanvasPicture() {
 
 void CanvasPicture::show(std::span<const std::uint8_t> screen) {
     const bool first = screen_.empty();
-    const display::PictureRect region = first ? display::PictureRect{0, 0, scaler_.targetWidth(), scaler_.targetHeight()}
-                                              : scaler_.shownArea(display::changedArea(screen_, screen));
+    const display::PictureRect region = first
+                                            ? display::PictureRect{0, 0, scaler_.targetWidth(), scaler_.targetHeight()}
+                                            : scaler_.shownArea(display::changedArea(screen_, screen));
     screen_.assign(screen.begin(), screen.end());
     paint(region);
 }

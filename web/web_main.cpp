@@ -3,12 +3,13 @@
 // until the page has a key for it: the page's own event resumes it, no timer polls. A link's
 // keys are replayed in slices, handing the browser its turn between them.
 
-#include <emscripten.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include <emscripten.h>
+
+#include "canvas_picture.h"
 #include "display/cp437.h"
 #include "display/keyboard.h"
 #include "display/palette.h"
@@ -18,8 +19,6 @@
 #include "program/main_loop.h"
 #include "session/session_replay.h"
 #include "viewer/viewer_state.h"
-
-#include "canvas_picture.h"
 
 // The canvas's picture outlives each run of the program (its size is the page's), and the page
 // resizes it from no C++ caller that could hand it over: the one instance is reached here.
@@ -43,34 +42,31 @@ using display::Screen;
 EM_JS(void, describeProgram, (const std::uint32_t* palette, int colours, int maxSessionKeys), {
     Module.describeProgram(Array.from(HEAPU32.subarray(palette >> 2, (palette >> 2) + colours)), maxSessionKeys);
 });
-EM_JS(void, showFrame, (const std::uint8_t* indices, int width, int height), {
-    Module.showFrame(HEAPU8.subarray(indices, indices + width * height), width, height);
-});
+EM_JS(void, showFrame, (const std::uint8_t* indices, int width, int height),
+      { Module.showFrame(HEAPU8.subarray(indices, indices + width * height), width, height); });
 EM_JS(void, showText, (const char* utf8), { Module.showText(UTF8ToString(utf8)); });
 // Copies the page's next key text into `buffer` and gives its length; 0 when it has none.
 EM_JS(int, takePageKey, (char* buffer, int capacity), {
     const bytes = Module.takeKey();
-    if (bytes === undefined) return 0;
+    if (bytes == = undefined) return 0;
     const length = Math.min(bytes.length, capacity);
     HEAPU8.set(bytes.slice(0, length), buffer);
     return length;
 });
 // With `yieldFirst` the program only lets the browser run its tasks before it goes on.
-EM_JS(void, suspendUntilKey, (bool yieldFirst), {
-    return Asyncify.handleSleep((wakeUp) => Module.waitForKey(wakeUp, yieldFirst));
-});
+EM_JS(void, suspendUntilKey, (bool yieldFirst),
+      { return Asyncify.handleSleep((wakeUp) = > Module.waitForKey(wakeUp, yieldFirst)); });
 // What a key can change, for the page to tell a screen reader (the angles are whole degrees),
 // and the shortest key script back to the view, for the share link.
-EM_JS(void, tellListener, (int referenceMode, bool namesShown, int azimuthDeg, int elevationDeg, const char* viewScript), {
-    Module.tellListener({referenceMode, namesShown, azimuthDeg, elevationDeg}, UTF8ToString(viewScript));
-});
-EM_JS(void, suspendUntilRestart, (int status), {
-    return Asyncify.handleSleep((wakeUp) => Module.programEnded(status, wakeUp));
-});
+EM_JS(void, tellListener,
+      (int referenceMode, bool namesShown, int azimuthDeg, int elevationDeg, const char* viewScript), {
+          Module.tellListener({referenceMode, namesShown, azimuthDeg, elevationDeg}, UTF8ToString(viewScript));
+      });
+EM_JS(void, suspendUntilRestart, (int status),
+      { return Asyncify.handleSleep((wakeUp) = > Module.programEnded(status, wakeUp)); });
 EM_JS(int, linkedKeyScriptLength, (), { return lengthBytesUTF8(Module.linkedKeyScript); });
-EM_JS(void, copyLinkedKeyScript, (char* buffer, int capacity), {
-    stringToUTF8(Module.linkedKeyScript, buffer, capacity);
-});
+EM_JS(void, copyLinkedKeyScript, (char* buffer, int capacity),
+      { stringToUTF8(Module.linkedKeyScript, buffer, capacity); });
 EM_JS(void, reportLinkError, (const char* utf8), { Module.linkRefused(UTF8ToString(utf8)); });
 
 // The keys of `script` into `keys`, or none when the script cannot be read, telling the page
@@ -118,7 +114,8 @@ std::string textLayer(const Screen& screen) {
     for (int row = 1; row <= Screen::rows; ++row) {
         int end = Screen::columns;
         bool hasWord = false;
-        for (int column = 1; column <= Screen::columns; ++column) hasWord = hasWord || wordy(screen.cell(row, column).code);
+        for (int column = 1; column <= Screen::columns; ++column)
+            hasWord = hasWord || wordy(screen.cell(row, column).code);
         while (end > 0 && blank(screen.cell(row, end).code)) --end;
         if (end == 0 || !hasWord) continue;
         for (int column = 1; column <= end; ++column) {

@@ -36,16 +36,16 @@ static double now_ms(void) {
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-static void fail(const char *what) {
+static void fail(const char* what) {
     fprintf(stderr, "probe: %s\n", what);
     exit(2);
 }
 
-static Display *dpy;
+static Display* dpy;
 static int damage_event;
 
 /* Waits up to `ms` for an X event that `want` accepts; returns 1 when one came. */
-static int wait_event(XEvent *event, double ms, int (*want)(XEvent *, void *), void *data) {
+static int wait_event(XEvent* event, double ms, int (*want)(XEvent*, void*), void* data) {
     const double deadline = now_ms() + ms;
     for (;;) {
         while (XPending(dpy)) {
@@ -57,21 +57,21 @@ static int wait_event(XEvent *event, double ms, int (*want)(XEvent *, void *), v
     }
 }
 
-static int is_map(XEvent *e, void *data) {
-    int *created = data;
+static int is_map(XEvent* e, void* data) {
+    int* created = data;
     if (e->type == CreateNotify) ++*created;
     return e->type == MapNotify;
 }
 
-static int is_damage(XEvent *e, void *data) {
+static int is_damage(XEvent* e, void* data) {
     (void)data;
     return e->type == damage_event + XDamageNotify;
 }
 
-static long proc_field(pid_t pid, const char *file, const char *name) {
+static long proc_field(pid_t pid, const char* file, const char* name) {
     char path[64], line[256];
     snprintf(path, sizeof path, "/proc/%d/%s", (int)pid, file);
-    FILE *f = fopen(path, "r");
+    FILE* f = fopen(path, "r");
     long value = -1;
     if (!f) return -1;
     while (fgets(line, sizeof line, f))
@@ -83,14 +83,15 @@ static long proc_field(pid_t pid, const char *file, const char *name) {
 static long wakeups(pid_t pid) {
     char path[64];
     snprintf(path, sizeof path, "/proc/%d/task", (int)pid);
-    DIR *dir = opendir(path);
+    DIR* dir = opendir(path);
     long total = 0;
     if (!dir) return -1;
-    for (struct dirent *d; (d = readdir(dir));) {
+    for (struct dirent* d; (d = readdir(dir));) {
         if (d->d_name[0] == '.') continue;
         char file[300];
         snprintf(file, sizeof file, "task/%s/status", d->d_name);
-        total += proc_field(pid, file, "voluntary_ctxt_switches:") + proc_field(pid, file, "nonvoluntary_ctxt_switches:");
+        total +=
+            proc_field(pid, file, "voluntary_ctxt_switches:") + proc_field(pid, file, "nonvoluntary_ctxt_switches:");
     }
     closedir(dir);
     return total;
@@ -99,28 +100,29 @@ static long wakeups(pid_t pid) {
 static double cpu_ms(pid_t pid) {
     char path[64], text[1024];
     snprintf(path, sizeof path, "/proc/%d/stat", (int)pid);
-    FILE *f = fopen(path, "r");
+    FILE* f = fopen(path, "r");
     if (!f || !fgets(text, sizeof text, f)) fail("cannot read /proc/PID/stat");
     fclose(f);
-    const char *p = strrchr(text, ')') + 2;
+    const char* p = strrchr(text, ')') + 2;
     unsigned long utime = 0, stime = 0;
     /* state ppid pgrp session tty tpgid flags minflt cminflt majflt cmajflt utime stime */
     sscanf(p, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime);
     return (utime + stime) * 1000.0 / sysconf(_SC_CLK_TCK);
 }
 
-static void libraries(pid_t pid, int *count, int *gl) {
+static void libraries(pid_t pid, int* count, int* gl) {
     char path[64], line[1024], seen[512][256];
     int n = 0;
     *gl = 0;
     snprintf(path, sizeof path, "/proc/%d/maps", (int)pid);
-    FILE *f = fopen(path, "r");
+    FILE* f = fopen(path, "r");
     if (!f) fail("cannot read /proc/PID/maps");
     while (fgets(line, sizeof line, f)) {
-        char *name = strchr(line, '/');
+        char* name = strchr(line, '/');
         if (!name || !strstr(name, ".so")) continue;
         name[strcspn(name, "\n")] = 0;
-        if (strstr(name, "libGL") || strstr(name, "libLLVM") || strstr(name, "_dri.so") || strstr(name, "/dri/")) *gl = 1;
+        if (strstr(name, "libGL") || strstr(name, "libLLVM") || strstr(name, "_dri.so") || strstr(name, "/dri/"))
+            *gl = 1;
         int known = 0;
         for (int i = 0; i < n && !known; ++i) known = strcmp(seen[i], name) == 0;
         if (!known && n < 512) snprintf(seen[n++], sizeof seen[0], "%s", name);
@@ -147,22 +149,22 @@ static void drain(double ms) {
 
 /* Pixels that are not black, counted up to `enough`: a quick look, so that a black damage does
  * not hold up the next one. */
-static long lit_pixels(const XImage *image, long enough) {
+static long lit_pixels(const XImage* image, long enough) {
     if (image->bits_per_pixel != 32) fail("the probe reads 32-bit screens only");
     long lit = 0;
     for (int y = 0; y < image->height && lit < enough; ++y) {
-        const unsigned int *row = (const unsigned int *)(image->data + (long)y * image->bytes_per_line);
+        const unsigned int* row = (const unsigned int*)(image->data + (long)y * image->bytes_per_line);
         for (int x = 0; x < image->width; ++x) lit += (row[x] & 0xFFFFFF) != 0;
     }
     return lit;
 }
 
-static int compare_doubles(const void *a, const void *b) {
-    const double x = *(const double *)a, y = *(const double *)b;
+static int compare_doubles(const void* a, const void* b) {
+    const double x = *(const double*)a, y = *(const double*)b;
     return (x > y) - (x < y);
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     if (argc < 2) fail("usage: probe PROGRAM [ARGS...]");
     dpy = XOpenDisplay(NULL);
     if (!dpy) fail("no display");
@@ -189,8 +191,8 @@ int main(int argc, char **argv) {
     const Damage damage = XDamageCreate(dpy, window, XDamageReportNonEmpty);
 
     XShmSegmentInfo shm;
-    XImage *image = XShmCreateImage(dpy, attributes.visual, attributes.depth, ZPixmap, NULL, &shm,
-                                    attributes.width, attributes.height);
+    XImage* image = XShmCreateImage(dpy, attributes.visual, attributes.depth, ZPixmap, NULL, &shm, attributes.width,
+                                    attributes.height);
     shm.shmid = shmget(IPC_PRIVATE, image->bytes_per_line * image->height, IPC_CREAT | 0600);
     shm.shmaddr = image->data = shmat(shm.shmid, NULL, 0);
     shm.readOnly = False;
@@ -269,10 +271,11 @@ int main(int argc, char **argv) {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
     }
-    printf("first_frame_ms %.1f\nwindows %d\npeak_rss_kib %ld\nthreads %ld\nlibraries %d\ngl_mapped %d\n"
-           "wakeups_per_s %.2f\nheld_key_cpu %.2f\nkey_latency_ms %.2f\nstatus %d\n",
-           first_frame, created, peak_rss, threads, library_count, gl, wakeups_per_s, held_key_cpu,
-           latencies[latency_keys / 2], WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    printf(
+        "first_frame_ms %.1f\nwindows %d\npeak_rss_kib %ld\nthreads %ld\nlibraries %d\ngl_mapped %d\n"
+        "wakeups_per_s %.2f\nheld_key_cpu %.2f\nkey_latency_ms %.2f\nstatus %d\n",
+        first_frame, created, peak_rss, threads, library_count, gl, wakeups_per_s, held_key_cpu,
+        latencies[latency_keys / 2], WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     XShmDetach(dpy, &shm);
     XCloseDisplay(dpy);
     return 0;

@@ -67,8 +67,10 @@ public:
     Fit(const Figure& figure, int size, double margin) {
         std::vector<Point> all = figure.stars;
         for (const Segment& s : figure.lines) all.insert(all.end(), {s.from, s.to});
-        const auto [minX, maxX] = std::minmax_element(all.begin(), all.end(), [](Point a, Point b) { return a.x < b.x; });
-        const auto [minY, maxY] = std::minmax_element(all.begin(), all.end(), [](Point a, Point b) { return a.y < b.y; });
+        const auto [minX, maxX] =
+            std::minmax_element(all.begin(), all.end(), [](Point a, Point b) { return a.x < b.x; });
+        const auto [minY, maxY] =
+            std::minmax_element(all.begin(), all.end(), [](Point a, Point b) { return a.y < b.y; });
         const double width = maxX->x - minX->x, height = maxY->y - minY->y;
         scale_ = (size - 2 * margin) / std::max(width, height);
         offsetX_ = size / 2.0 - scale_ * (minX->x + maxX->x) / 2;
@@ -85,7 +87,8 @@ public:
     explicit Canvas(int size) : image_{size, size, std::vector<std::uint8_t>(std::size_t(size) * size, 0)} {}
 
     void set(int x, int y, std::uint8_t colour) {
-        if (x >= 0 && y >= 0 && x < image_.width && y < image_.height) image_.pixels[std::size_t(y) * image_.width + x] = colour;
+        if (x >= 0 && y >= 0 && x < image_.width && y < image_.height)
+            image_.pixels[std::size_t(y) * image_.width + x] = colour;
     }
 
     // A line `thickness` pixels wide: a square brush walked along the one-pixel line.

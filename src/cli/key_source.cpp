@@ -1,13 +1,13 @@
 #include "cli/key_source.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <system_error>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "cli/options_reader.h"
 #include "keyscript/key_script.h"
@@ -42,7 +42,7 @@ session::KeyTape readStream(std::istream& in, const std::string& source, const s
 }  // namespace
 
 session::KeyTape readKeySource(const std::optional<std::string>& script, const std::optional<std::string>& file,
-                      std::istream& standardInput) {
+                               std::istream& standardInput) {
     if (script) {
         try {
             return session::keysOfScript(*script);

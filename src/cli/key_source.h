@@ -23,6 +23,6 @@ public:
 // folder is refused rather than read as empty. Throws UsageError for an empty file name,
 // KeysError for the rest.
 session::KeyTape readKeySource(const std::optional<std::string>& script, const std::optional<std::string>& file,
-                      std::istream& standardInput);
+                               std::istream& standardInput);
 
 }  // namespace cli

@@ -115,11 +115,12 @@ std::string optionsHelp(std::span<const OptionSpec> table) {
 }
 
 std::string keyScriptHelp() {
-    return wrapText("Uno script di tasti è fatto di parole separate da spazi o a capo, una per tasto: un carattere "
-                    "(R e r sono diversi; é, à e gli altri del code page 437 come li dà la tastiera), un nome fra < e >, "
-                    "maiuscole o minuscole (" +
-                        keyscript::namedKeyList() + "), o un byte da <0> a <255> come <133>.",
-                    helpWidth);
+    return wrapText(
+        "Uno script di tasti è fatto di parole separate da spazi o a capo, una per tasto: un carattere "
+        "(R e r sono diversi; é, à e gli altri del code page 437 come li dà la tastiera), un nome fra < e >, "
+        "maiuscole o minuscole (" +
+            keyscript::namedKeyList() + "), o un byte da <0> a <255> come <133>.",
+        helpWidth);
 }
 
 std::string wrapText(std::string_view text, std::size_t width, std::size_t indent, std::size_t firstColumn) {

@@ -11,8 +11,7 @@ inline constexpr const char* illegalCallMessage = "Chiamata di funzione non leci
 class IllegalCall : public std::runtime_error {
 public:
     // `detail` says what was wrong, for developers; users see only the message.
-    explicit IllegalCall(std::string detail)
-        : std::runtime_error(illegalCallMessage), detail_(std::move(detail)) {}
+    explicit IllegalCall(std::string detail) : std::runtime_error(illegalCallMessage), detail_(std::move(detail)) {}
     const std::string& detail() const { return detail_; }
 
 private:

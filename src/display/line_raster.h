@@ -25,8 +25,10 @@ inline std::int64_t firstStepReaching(std::int64_t target, std::int64_t minor, s
                                       std::int64_t hi) {
     while (lo <= hi) {
         const std::int64_t mid = lo + (hi - lo) / 2;
-        if (minorOffset(mid, minor, n) >= target) hi = mid - 1;
-        else lo = mid + 1;
+        if (minorOffset(mid, minor, n) >= target)
+            hi = mid - 1;
+        else
+            lo = mid + 1;
     }
     return lo;
 }
@@ -80,8 +82,10 @@ void rasterLine(PixelPoint from, PixelPoint to, const PixelRect& clip, Plot plot
     for (std::int64_t i = first; i <= last; ++i) {
         const std::int64_t major = major0 + majorSign * i;
         const std::int64_t minorAt = minor0 + minorSign * offset;
-        if (xMajor) plot(static_cast<int>(major), static_cast<int>(minorAt));
-        else plot(static_cast<int>(minorAt), static_cast<int>(major));
+        if (xMajor)
+            plot(static_cast<int>(major), static_cast<int>(minorAt));
+        else
+            plot(static_cast<int>(minorAt), static_cast<int>(major));
         remainder += 2 * minor;  // 2·minor <= 2n: at most one carry a step
         if (remainder >= denominator) {
             remainder -= denominator;

@@ -21,7 +21,7 @@ void toRgbPlain(const std::uint8_t* indices, std::size_t count, std::uint32_t* o
 // With 16 colours each channel is one byte shuffle of 16 indices at a time; the channels are
 // then interleaved into 0x00RRGGBB words.
 __attribute__((target("ssse3"))) void toRgbShuffled(const std::uint8_t* indices, std::size_t count,
-                                                     std::uint32_t* out) {
+                                                    std::uint32_t* out) {
     alignas(16) std::uint8_t red[16], green[16], blue[16];
     for (int c = 0; c < 16; ++c) {
         red[c] = static_cast<std::uint8_t>(palette[c] >> 16);

@@ -86,7 +86,8 @@ void PictureScaler::scaleInto(std::span<const std::uint8_t> screen, std::byte* t
         } else {
             for (int x = pictureLeft; x < pictureRight; ++x) {
                 const int column = x - picture_.x;
-                out[x] = colourOf(blockColour(screen, columns_.firstSource[column], columns_.end(column), firstRow, endRow));
+                out[x] =
+                    colourOf(blockColour(screen, columns_.firstSource[column], columns_.end(column), firstRow, endRow));
             }
         }
         std::fill(out + pictureRight, out + right, black);
@@ -94,9 +95,8 @@ void PictureScaler::scaleInto(std::span<const std::uint8_t> screen, std::byte* t
 }
 
 void PictureScaler::scale(std::span<const std::uint8_t> screen, std::uint8_t* target, std::size_t pitch) const {
-    scaleInto<std::uint8_t>(
-        screen, reinterpret_cast<std::byte*>(target), pitch, [](std::uint8_t index) { return index; },
-        {0, 0, width_, height_});
+    scaleInto<std::uint8_t>(screen, reinterpret_cast<std::byte*>(target), pitch,
+                            [](std::uint8_t index) { return index; }, {0, 0, width_, height_});
 }
 
 void PictureScaler::scale(std::span<const std::uint8_t> screen, const std::array<std::uint32_t, 16>& colours,
@@ -116,8 +116,9 @@ PictureRect PictureScaler::shownArea(const PictureRect& area) const {
     // showing one at or after it, to the last that begins before its end.
     const auto shown = [](const SideMap& side, int span, int first, int count) {
         const int* begins = side.firstSource.data();
-        const int from = side.shrinks ? static_cast<int>(std::upper_bound(begins, begins + span + 1, first) - begins) - 1
-                                      : static_cast<int>(std::lower_bound(begins, begins + span, first) - begins);
+        const int from = side.shrinks
+                             ? static_cast<int>(std::upper_bound(begins, begins + span + 1, first) - begins) - 1
+                             : static_cast<int>(std::lower_bound(begins, begins + span, first) - begins);
         const int to = static_cast<int>(std::lower_bound(begins, begins + span, first + count) - begins);
         return std::pair{std::max(from, 0), to - std::max(from, 0)};
     };

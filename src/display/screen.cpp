@@ -71,7 +71,8 @@ void Screen::clearScreen() {
                         area.right - area.left + 1, static_cast<std::uint8_t>(textBackground_));
     } else {
         std::fill(pixels_.begin(), pixels_.end(), static_cast<std::uint8_t>(textBackground_));
-        const TextCell blank{' ', static_cast<std::uint8_t>(textForeground_), static_cast<std::uint8_t>(textBackground_)};
+        const TextCell blank{' ', static_cast<std::uint8_t>(textForeground_),
+                             static_cast<std::uint8_t>(textBackground_)};
         std::fill(cells_.begin(), cells_.end(), blank);
         cursorRow_ = 1;
         cursorColumn_ = 1;
@@ -282,8 +283,10 @@ void Screen::renderCell(int row, int column) {
 
 void Screen::newLine() {
     cursorColumn_ = 1;
-    if (cursorRow_ >= lastTextRow) scrollText();
-    else ++cursorRow_;
+    if (cursorRow_ >= lastTextRow)
+        scrollText();
+    else
+        ++cursorRow_;
 }
 
 void Screen::scrollText() {

@@ -7,8 +7,9 @@ namespace display {
 
 IndexedImage windowImage(const std::vector<std::uint8_t>& screen, int windowWidth, int windowHeight) {
     const display::PictureScaler scaler(windowWidth, windowHeight);
-    IndexedImage image{scaler.targetWidth(), scaler.targetHeight(),
-                       std::vector<std::uint8_t>(static_cast<std::size_t>(scaler.targetWidth()) * scaler.targetHeight())};
+    IndexedImage image{
+        scaler.targetWidth(), scaler.targetHeight(),
+        std::vector<std::uint8_t>(static_cast<std::size_t>(scaler.targetWidth()) * scaler.targetHeight())};
     scaler.scale(screen, image.pixels.data(), static_cast<std::size_t>(scaler.targetWidth()));
     return image;
 }

@@ -7,9 +7,9 @@
 #include "display/screen.h"
 #include "vectortext/draw_text.h"
 #include "vectortext/pen_string.h"
-#include "viewer/projection.h"
 #include "viewer/editor_angle.h"
 #include "viewer/main_window.h"
+#include "viewer/projection.h"
 
 namespace editor {
 
@@ -22,7 +22,6 @@ using viewer::WindowPoint;
 namespace {
 
 constexpr int xColour = 1, yColour = 4, zColour = 14, eraseColour = 0;
-
 
 // Labels stand 60 pixels per unit of axis direction from (320, 175), in physical pixels.
 void drawLabel(Viewer& viewer, double dx, double dy, const char* letter) {

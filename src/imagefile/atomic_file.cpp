@@ -1,22 +1,21 @@
 #include "imagefile/atomic_file.h"
 
-#include <fcntl.h>
-#include <pthread.h>
-#include <sys/file.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <chrono>
+#include <cstdlib>
 #include <random>
 #include <string_view>
 #include <system_error>
 #include <utility>
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace imagefile {
 
@@ -90,7 +89,9 @@ public:
     PendingFile& operator=(const PendingFile&) = delete;
 
     PendingFile(PendingFile&& other) noexcept
-        : folder_(std::move(other.folder_)), temporary_(std::move(other.temporary_)), named_(other.named_),
+        : folder_(std::move(other.folder_)),
+          temporary_(std::move(other.temporary_)),
+          named_(other.named_),
           file_(std::exchange(other.file_, nullptr)) {
         other.named_ = false;
     }
@@ -233,7 +234,7 @@ OutputFile::OutputFile(const fs::path& path, TemporaryWay way) {
         if (S_ISDIR(reached.st_mode)) throw RefusedName("è una cartella");
         if (!S_ISREG(reached.st_mode)) {
             const int fd = S_ISSOCK(reached.st_mode) ? connectedSocket(path)
-                                                      : ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+                                                     : ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
             if (fd < 0) throw systemError(errno);
             through_ = ::fdopen(fd, "wb");
             if (through_ == nullptr) {

@@ -4,10 +4,6 @@
 // closed. A writer killed meanwhile leaves only the temporary, which removeStaleTemporaries
 // takes away once no one holds it open. Windows has no folder sync: the rename is the last step.
 
-#include "imagefile/atomic_file.h"
-
-#include <fcntl.h>
-#include <io.h>
 #include <windows.h>
 
 #include <atomic>
@@ -19,6 +15,11 @@
 #include <string_view>
 #include <system_error>
 #include <vector>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include "imagefile/atomic_file.h"
 
 namespace imagefile {
 
@@ -261,8 +262,8 @@ void removeStaleTemporaries(const fs::path& folder) {
         if (!isTemporaryName(entry.path().filename().string())) continue;
         // With no sharing: a writer still holding the file makes this a sharing violation. The
         // writer opens it the same way from its creation on, so there is no instant between.
-        const HANDLE handle = CreateFileW(entry.path().c_str(), DELETE | FILE_READ_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
-                                          FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        const HANDLE handle = CreateFileW(entry.path().c_str(), DELETE | FILE_READ_ATTRIBUTES, 0, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (handle == INVALID_HANDLE_VALUE) continue;
         BY_HANDLE_FILE_INFORMATION information{};
         if (GetFileInformationByHandle(handle, &information) &&

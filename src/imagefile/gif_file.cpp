@@ -29,13 +29,10 @@ Rect changedRect(const std::vector<std::uint8_t>& before, const std::vector<std:
     };
     const auto rowDiffers = [&](int y) { return std::memcmp(row(before, y), row(after, y), width) != 0; };
     int top = 0;
-    while (top < height && !rowDiffers(top))
-        ++top;
-    if (top == height)
-        return {};
+    while (top < height && !rowDiffers(top)) ++top;
+    if (top == height) return {};
     int bottom = height - 1;
-    while (!rowDiffers(bottom))
-        --bottom;
+    while (!rowDiffers(bottom)) --bottom;
     int left = width, right = -1;
     for (int y = top; y <= bottom; ++y) {
         const std::uint8_t* b = row(before, y);
@@ -68,13 +65,11 @@ public:
     void put(unsigned code, int size) {
         bits_ |= code << count_;
         count_ += size;
-        for (; count_ >= 8; count_ -= 8, bits_ >>= 8)
-            byte(static_cast<std::uint8_t>(bits_));
+        for (; count_ >= 8; count_ -= 8, bits_ >>= 8) byte(static_cast<std::uint8_t>(bits_));
     }
 
     void end() {
-        if (count_ > 0)
-            byte(static_cast<std::uint8_t>(bits_));
+        if (count_ > 0) byte(static_cast<std::uint8_t>(bits_));
         flushBlock();
         out_.push_back(0);
     }
@@ -82,12 +77,10 @@ public:
 private:
     void byte(std::uint8_t value) {
         block_[blockSize_++] = value;
-        if (blockSize_ == block_.size())
-            flushBlock();
+        if (blockSize_ == block_.size()) flushBlock();
     }
     void flushBlock() {
-        if (blockSize_ == 0)
-            return;
+        if (blockSize_ == 0) return;
         out_.push_back(static_cast<std::uint8_t>(blockSize_));
         out_.insert(out_.end(), block_.begin(), block_.begin() + static_cast<std::ptrdiff_t>(blockSize_));
         blockSize_ = 0;
@@ -111,8 +104,7 @@ constexpr std::array<std::uint8_t, colours> colourPriority{0, 15, 14, 9, 4, 1, 7
 
 int codeSizeFor(unsigned count) {
     int bits = 2;
-    while ((1u << bits) < count)
-        ++bits;
+    while ((1u << bits) < count) ++bits;
     return bits;
 }
 
@@ -143,7 +135,8 @@ class LzwCoder {
 
 public:
     explicit LzwCoder(const FramePixels& frame)
-        : frame_(frame), values_(1u << frame.minimumCodeSize),
+        : frame_(frame),
+          values_(1u << frame.minimumCodeSize),
           next_(static_cast<std::size_t>(lastCode + 1) * values_, 0) {}
 
     std::vector<std::uint8_t> code() {
@@ -193,8 +186,7 @@ public:
             took(unchanged != nullptr && unchanged[at] != 0, first);
             packer.put(current, codeSize);
             children[first] = static_cast<std::uint16_t>(++maxCode);
-            if (maxCode >= (1u << codeSize))
-                ++codeSize;
+            if (maxCode >= (1u << codeSize)) ++codeSize;
             if (maxCode == lastCode) {
                 packer.put(clearCode, codeSize);
                 std::fill(next_.begin(), next_.end(), 0);
@@ -206,8 +198,7 @@ public:
         packer.put(current, codeSize);
         // A decoder counts a table entry for every code it reads, the last one too: the end code
         // comes at the size that entry gives.
-        if (maxCode + 1 >= (1u << codeSize) && codeSize < 12)
-            ++codeSize;
+        if (maxCode + 1 >= (1u << codeSize) && codeSize < 12) ++codeSize;
         packer.put(endCode, codeSize);
         packer.end();
         return out;
@@ -232,7 +223,8 @@ private:
 std::vector<std::uint8_t> lzwImageData(const FramePixels& frame) {
     switch (frame.choice) {
         case FramePixels::Choice::transparentOnly: return LzwCoder<FramePixels::Choice::transparentOnly>(frame).code();
-        case FramePixels::Choice::transparentFirst: return LzwCoder<FramePixels::Choice::transparentFirst>(frame).code();
+        case FramePixels::Choice::transparentFirst:
+            return LzwCoder<FramePixels::Choice::transparentFirst>(frame).code();
         case FramePixels::Choice::ownFirst: return LzwCoder<FramePixels::Choice::ownFirst>(frame).code();
         case FramePixels::Choice::likeTheLast: return LzwCoder<FramePixels::Choice::likeTheLast>(frame).code();
         case FramePixels::Choice::likeAChangedRun: return LzwCoder<FramePixels::Choice::likeAChangedRun>(frame).code();
@@ -284,8 +276,7 @@ void GifWriter::putColourTable(std::vector<std::uint8_t>& out, unsigned size) co
 }
 
 void GifWriter::checkUsable() const {
-    if (spent_)
-        throw GifError("impossibile creare la GIF: il codificatore ha già finito o ha fallito");
+    if (spent_) throw GifError("impossibile creare la GIF: il codificatore ha già finito o ha fallito");
 }
 
 void GifWriter::fail(const char* what) {
@@ -311,11 +302,12 @@ void GifWriter::addFrame(std::span<const std::uint8_t> pixels, int delay) {
     checkUsable();
     if (pixels.size() != static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_))
         fail("un'immagine non ha le dimensioni delle altre");
-    if (std::any_of(pixels.begin(), pixels.end(), [](std::uint8_t colour) { return colour >= display::palette.size(); }))
+    if (std::any_of(pixels.begin(), pixels.end(),
+                    [](std::uint8_t colour) { return colour >= display::palette.size(); }))
         fail("un colore non è tra 0 e 15");
-    if (delay < 0 || delay > maxGifDelay)
-        fail("il tempo di un'immagine non va da 0 a 65535 centesimi");
-    if (hasPending_ && pendingDelay_ + delay <= maxGifDelay && std::equal(pixels.begin(), pixels.end(), pending_.begin())) {
+    if (delay < 0 || delay > maxGifDelay) fail("il tempo di un'immagine non va da 0 a 65535 centesimi");
+    if (hasPending_ && pendingDelay_ + delay <= maxGifDelay &&
+        std::equal(pixels.begin(), pixels.end(), pending_.begin())) {
         pendingDelay_ += delay;
         return;
     }
@@ -340,8 +332,7 @@ void GifWriter::writePending() {
     Rect rect{0, 0, width_, height_};
     if (!shown_.empty()) {
         rect = changedRect(shown_, pending_, width_, height_);
-        if (rect.width == 0)
-            rect = {0, 0, 1, 1};
+        if (rect.width == 0) rect = {0, 0, 1, 1};
     }
     const std::size_t area = static_cast<std::size_t>(rect.width) * static_cast<std::size_t>(rect.height);
     std::vector<std::uint8_t> index(area);
@@ -351,23 +342,20 @@ void GifWriter::writePending() {
         const std::size_t from = static_cast<std::size_t>(rect.top + y) * static_cast<std::size_t>(width_) +
                                  static_cast<std::size_t>(rect.left);
         for (int x = 0; x < rect.width; ++x) {
-            const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(rect.width) +
-                                   static_cast<std::size_t>(x);
+            const std::size_t at =
+                static_cast<std::size_t>(y) * static_cast<std::size_t>(rect.width) + static_cast<std::size_t>(x);
             const std::uint8_t colour = pending_[from + static_cast<std::size_t>(x)];
             index[at] = tableIndex_[colour];
             used[index[at]] = true;
-            if (shown_.empty())
-                continue;
+            if (shown_.empty()) continue;
             unchanged[at] = shown_[from + static_cast<std::size_t>(x)] == colour;
-            if (!unchanged[at])
-                usedByChanged[index[at]] = true;
+            if (!unchanged[at]) usedByChanged[index[at]] = true;
         }
     }
     const auto indicesBelow = [](const std::array<bool, colours>& set) {
         unsigned count = 0;
         for (unsigned i = 0; i < colours; ++i)
-            if (set[i])
-                count = i + 1;
+            if (set[i]) count = i + 1;
         return count;
     };
     // A frame that shows a colour past the global table brings the whole table with it.
@@ -385,8 +373,7 @@ void GifWriter::writePending() {
             if (!small && choice != Choice::transparentOnly && choice != Choice::ownFirst) break;
             pixels.choice = choice;
             std::vector<std::uint8_t> coded = lzwImageData(pixels);
-            if (best.empty() || coded.size() < best.size())
-                best.swap(coded);
+            if (best.empty() || coded.size() < best.size()) best.swap(coded);
         }
         return best;
     };
@@ -396,8 +383,7 @@ void GifWriter::writePending() {
         // that leave one free (more bits never came out smaller).
         std::optional<std::uint8_t> free;
         for (unsigned i = 0; i < tableSize && !free; ++i)
-            if (!usedByChanged[i])
-                free = static_cast<std::uint8_t>(i);
+            if (!usedByChanged[i]) free = static_cast<std::uint8_t>(i);
         if (free) {
             const int size = codeSizeFor(std::max(indicesBelow(usedByChanged), *free + 1u));
             std::vector<std::uint8_t> candidate = smallest({index, size, &unchanged, *free});
@@ -430,8 +416,7 @@ void GifWriter::writePending() {
 
 void GifWriter::close() {
     checkUsable();
-    if (!hasPending_)
-        fail("nessuna immagine");
+    if (!hasPending_) fail("nessuna immagine");
     try {
         writePending();
     } catch (const std::bad_alloc&) {

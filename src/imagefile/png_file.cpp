@@ -1,7 +1,5 @@
 #include "imagefile/png_file.h"
 
-#include <png.h>
-
 #include <array>
 #include <csetjmp>
 #include <cstdint>
@@ -9,6 +7,8 @@
 #include <iterator>
 #include <system_error>
 #include <vector>
+
+#include <png.h>
 
 #include "display/palette.h"
 #include "imagefile/atomic_file.h"
@@ -45,7 +45,8 @@ PackedImage packed(const display::IndexedImage& image) {
         if (shown[colour]) {
             index[colour] = static_cast<png_byte>(out.colours.size());
             const std::uint32_t rgb = display::palette[colour];
-            out.colours.push_back({static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8), static_cast<png_byte>(rgb)});
+            out.colours.push_back(
+                {static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8), static_cast<png_byte>(rgb)});
         }
     while ((std::size_t{1} << out.bitDepth) < out.colours.size()) out.bitDepth *= 2;
     const auto width = static_cast<std::size_t>(image.width);
@@ -97,7 +98,8 @@ FileContents pngContents(const std::filesystem::path& path, const display::Index
     return [&image](std::FILE* file) {
         PackedImage packedImage = packed(image);
         std::vector<png_bytep> rowPointers(packedImage.height);
-        for (std::size_t y = 0; y < rowPointers.size(); ++y) rowPointers[y] = packedImage.rows.data() + y * packedImage.rowBytes;
+        for (std::size_t y = 0; y < rowPointers.size(); ++y)
+            rowPointers[y] = packedImage.rows.data() + y * packedImage.rowBytes;
         return writePacked(file, packedImage, rowPointers);
     };
 }

@@ -17,7 +17,8 @@ std::string writeFailureText(const std::filesystem::path& path, bool intoFolder)
     } catch (const FolderNotSynced& error) {
         return quoted(error.placed()) +
                " è al suo posto, ma potrebbe non sopravvivere a un'interruzione di corrente: la cartella non si è "
-               "potuta sincronizzare (" + messages::reasonText(error.code()) + ")";
+               "potuta sincronizzare (" +
+               messages::reasonText(error.code()) + ")";
     } catch (const RefusedName& error) {
         return failed + error.what();
     } catch (const std::system_error& error) {

@@ -48,7 +48,9 @@ constexpr float earthRadius = 11.45714f;
 constexpr float smallRadius = 2.742856f;
 constexpr int white = 15, lightBlue = 9, lightGrey = 7, darkGrey = 8;
 
-void line(display::Screen& screen, Segment s, int colour) { screen.drawLine(s.from.x, s.from.y, s.to.x, s.to.y, colour); }
+void line(display::Screen& screen, Segment s, int colour) {
+    screen.drawLine(s.from.x, s.from.y, s.to.x, s.to.y, colour);
+}
 
 void label(display::Screen& screen, int row, int column, const char* text) {
     screen.locateCursor(row, column);
@@ -75,8 +77,12 @@ void drawDiagram(display::Screen& screen) {
     label(screen, 18, 20, "12.5");
     label(screen, 19, 18, "ANNI LUCE");
     // Each star's vertical line down to the plane, drawn over the bottom of its circle.
-    for (Segment s : {Segment{{195, 100}, {195, 170}}, {{235, 95}, {235, 165}}, {{245, 110}, {245, 160}},
-                      {{250, 125}, {250, 165}}, {{255, 140}, {255, 185}}, {{315, 125}, {315, 205}},
+    for (Segment s : {Segment{{195, 100}, {195, 170}},
+                      {{235, 95}, {235, 165}},
+                      {{245, 110}, {245, 160}},
+                      {{250, 125}, {250, 165}},
+                      {{255, 140}, {255, 185}},
+                      {{315, 125}, {315, 205}},
                       {{440, 80}, {440, 150}}})
         line(screen, s, lightBlue);
     // The Earth.
@@ -93,8 +99,12 @@ void drawDiagram(display::Screen& screen) {
     line(screen, {{245, 170}, {245, 160}}, lightBlue);
     for (Point c : {Point{455, 95}, {457, 91}, {458, 109}, {463, 146}, {458, 167}, {490, 153}, {475, 183}})
         screen.drawCircle(c.x, c.y, smallRadius, lightGrey);
-    for (Segment s : {Segment{{475, 183}, {490, 153}}, {{463, 146}, {490, 153}}, {{463, 146}, {458, 167}},
-                      {{458, 167}, {475, 183}}, {{463, 146}, {458, 109}}, {{458, 109}, {455, 95}},
+    for (Segment s : {Segment{{475, 183}, {490, 153}},
+                      {{463, 146}, {490, 153}},
+                      {{463, 146}, {458, 167}},
+                      {{458, 167}, {475, 183}},
+                      {{463, 146}, {458, 109}},
+                      {{458, 109}, {455, 95}},
                       {{455, 95}, {440, 80}}})
         line(screen, s, darkGrey);
 }

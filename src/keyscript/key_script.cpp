@@ -7,7 +7,6 @@
 
 #include "display/cp437.h"
 #include "display/utf8.h"
-
 #include "keyscript/key_names.h"
 #include "messages/printable.h"
 

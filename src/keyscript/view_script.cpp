@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "viewer/projection.h"
 #include "viewer/editor_angle.h"
+#include "viewer/projection.h"
 
 namespace keyscript {
 

@@ -9,20 +9,20 @@
 #include "information/show_information.h"
 #include "vectortext/draw_text.h"
 #include "vectortext/pen_string.h"
+#include "viewer/main_window.h"
 #include "viewer/projection.h"
 #include "viewer/scene_catalogue.h"
-#include "viewer/main_window.h"
 
 namespace program {
 
 using display::floorToLong;
 using display::roundHalfEven;
 using display::storeSingle;
-using viewer::ViewerState;
-using viewer::WindowPoint;
 using viewer::initSceneCatalogue;
 using viewer::setStartView;
 using viewer::splitSceneRecord;
+using viewer::ViewerState;
+using viewer::WindowPoint;
 
 namespace {
 

@@ -24,9 +24,8 @@ imagefile::GifColours sessionColours(const std::vector<std::string>& keys, int w
     return colours;
 }
 
-std::size_t writeSessionGif(const std::vector<std::string>& keys, int width, int height,
-                            const imagefile::GifSink& sink, const std::atomic<bool>* stop,
-                            const SessionGifProgress& progress) {
+std::size_t writeSessionGif(const std::vector<std::string>& keys, int width, int height, const imagefile::GifSink& sink,
+                            const std::atomic<bool>* stop, const SessionGifProgress& progress) {
     const imagefile::GifColours colours = sessionColours(keys, width, height);
     if (stop != nullptr && *stop) throw SessionGifStopped{};
     std::optional<imagefile::GifWriter> gif;

@@ -28,8 +28,7 @@ using SessionGifProgress = std::function<void(std::size_t done, std::size_t tota
 // Writes the GIF of `keys` at display::windowImage(screen, width, height) to `sink`, its colour
 // table of the colours the screens show (a first replay finds them), and returns the number
 // of screens. Throws imagefile::GifError, what the sink throws, or SessionGifStopped.
-std::size_t writeSessionGif(const std::vector<std::string>& keys, int width, int height,
-                            const imagefile::GifSink& sink, const std::atomic<bool>* stop = nullptr,
-                            const SessionGifProgress& progress = {});
+std::size_t writeSessionGif(const std::vector<std::string>& keys, int width, int height, const imagefile::GifSink& sink,
+                            const std::atomic<bool>* stop = nullptr, const SessionGifProgress& progress = {});
 
 }  // namespace session

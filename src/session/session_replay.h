@@ -22,8 +22,10 @@ inline constexpr std::size_t maxSessionScreens = 300;
 class SessionKeys {
 public:
     void add(std::string keyText) {
-        if (keys_.size() < maxSessionKeys) keys_.push_back(std::move(keyText));
-        else tooLong_ = true;
+        if (keys_.size() < maxSessionKeys)
+            keys_.push_back(std::move(keyText));
+        else
+            tooLong_ = true;
     }
     const std::vector<std::string>& keys() const { return keys_; }
     // Past maxSessionKeys the keys are no longer all here and the session cannot be replayed.

@@ -43,7 +43,8 @@ void splitSceneRecord(ViewerState& state, std::string_view record) {
         if (c == ',') ++field;
         // A record with more fields than there are entries is not one of ours: drop the rest
         // rather than write past the table.
-        else if (field < fields.size()) fields[field] += c;
+        else if (field < fields.size())
+            fields[field] += c;
     }
 }
 

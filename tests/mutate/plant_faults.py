@@ -29,6 +29,7 @@ from __future__ import annotations
 
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -50,6 +51,23 @@ class Fault:
 
 
 F = Fault
+
+
+def places(fault: Fault, text: str) -> list[re.Match]:
+    """Where the fault's text stands in a file: as it is written when it stands there once (its
+    white space may be what tells it apart), else with any white space between its characters,
+    so that a fault still fits code that a formatter has laid out anew."""
+    exact = list(re.finditer(re.escape(fault.old), text))
+    if len(exact) == 1 or fault.path.endswith(".py"):
+        return exact
+    pattern = r"\s*".join(re.escape(c) for c in fault.old if not c.isspace())
+    return list(re.finditer(pattern, text))
+
+
+def planted(fault: Fault, text: str) -> str:
+    """The file's text with the fault in place of the one place its text stands."""
+    [place] = places(fault, text)
+    return text[:place.start()] + fault.new + text[place.end():]
 CORE_FAULTS: list[Fault] = [
     # --- the screen ---
     F("src/display/screen.cpp", "return std::min(colour, 15);", "return std::min(colour, 14);", "colour cap 15 -> 14"),
@@ -890,7 +908,7 @@ def misfitting(faults: list[Fault]) -> list[str]:
         if not path.is_file():
             misfits.append(f"{fault.path}: no such file, for '{fault.what}'")
             continue
-        occurrences = path.read_text().count(fault.old)
+        occurrences = len(places(fault, path.read_text()))
         if occurrences != 1:
             misfits.append(f"{fault.path}: the text of '{fault.what}' occurs {occurrences} times, not once")
         if fault.old == fault.new:
@@ -968,10 +986,10 @@ def main() -> int:
     for n, fault in enumerate(faults, 1):
         path = tree / fault.path
         original = path.read_text()
-        if original.count(fault.old) != 1:
-            print(f"fault {n} ({fault.what}): its text occurs {original.count(fault.old)} times in {fault.path}")
+        if len(places(fault, original)) != 1:
+            print(f"fault {n} ({fault.what}): its text occurs {len(places(fault, original))} times in {fault.path}")
             return 2
-        path.write_text(original.replace(fault.old, fault.new))
+        path.write_text(planted(fault, original))
         try:
             if not fault.path.endswith(".py") and not rebuild(fault):
                 verdict = "does not build"

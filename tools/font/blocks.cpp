@@ -19,11 +19,12 @@ Glyph upperHalf() {
 
 std::optional<Glyph> drawBlock(char32_t codePoint) {
     switch (codePoint) {
-        case 0x2588: return rows(0xFF, 0xFF);     // full block
+        case 0x2588: return rows(0xFF, 0xFF);  // full block
         case 0x2580: return upperHalf();
         case 0x2584: return inverted(upperHalf());
-        case 0x258C: return rows(0xF0, 0xF0);     // left half
-        case 0x2590: return rows(0x0F, 0x0F);     // right half
+        case 0x258C: return rows(0xF0, 0xF0);  // left half
+        case 0x2590:
+            return rows(0x0F, 0x0F);  // right half
         // Shades: a quarter, a half and three quarters of the pixels, spread evenly.
         case 0x2591: return rows(0x88, 0x22);
         case 0x2592: return rows(0xAA, 0x55);

@@ -1,6 +1,6 @@
-#include "drawn_glyphs.h"
-
 #include <algorithm>
+
+#include "drawn_glyphs.h"
 
 namespace font_tool {
 namespace {
@@ -16,26 +16,20 @@ struct BoxPiece {
 
 // Every box piece of code page 437.
 constexpr BoxPiece pieces[] = {
-    {0x2500, {none, none, one, one}}, {0x2502, {one, one, none, none}},
-    {0x250C, {none, one, none, one}}, {0x2510, {none, one, one, none}},
-    {0x2514, {one, none, none, one}}, {0x2518, {one, none, one, none}},
-    {0x251C, {one, one, none, one}},  {0x2524, {one, one, one, none}},
-    {0x252C, {none, one, one, one}},  {0x2534, {one, none, one, one}},
-    {0x253C, {one, one, one, one}},   {0x2550, {none, none, two, two}},
-    {0x2551, {two, two, none, none}}, {0x2552, {none, one, none, two}},
-    {0x2553, {none, two, none, one}}, {0x2554, {none, two, none, two}},
-    {0x2555, {none, one, two, none}}, {0x2556, {none, two, one, none}},
-    {0x2557, {none, two, two, none}}, {0x2558, {one, none, none, two}},
-    {0x2559, {two, none, none, one}}, {0x255A, {two, none, none, two}},
-    {0x255B, {one, none, two, none}}, {0x255C, {two, none, one, none}},
-    {0x255D, {two, none, two, none}}, {0x255E, {one, one, none, two}},
-    {0x255F, {two, two, none, one}},  {0x2560, {two, two, none, two}},
-    {0x2561, {one, one, two, none}},  {0x2562, {two, two, one, none}},
-    {0x2563, {two, two, two, none}},  {0x2564, {none, one, two, two}},
-    {0x2565, {none, two, one, one}},  {0x2566, {none, two, two, two}},
-    {0x2567, {one, none, two, two}},  {0x2568, {two, none, one, one}},
-    {0x2569, {two, none, two, two}},  {0x256A, {one, one, two, two}},
-    {0x256B, {two, two, one, one}},   {0x256C, {two, two, two, two}},
+    {0x2500, {none, none, one, one}}, {0x2502, {one, one, none, none}}, {0x250C, {none, one, none, one}},
+    {0x2510, {none, one, one, none}}, {0x2514, {one, none, none, one}}, {0x2518, {one, none, one, none}},
+    {0x251C, {one, one, none, one}},  {0x2524, {one, one, one, none}},  {0x252C, {none, one, one, one}},
+    {0x2534, {one, none, one, one}},  {0x253C, {one, one, one, one}},   {0x2550, {none, none, two, two}},
+    {0x2551, {two, two, none, none}}, {0x2552, {none, one, none, two}}, {0x2553, {none, two, none, one}},
+    {0x2554, {none, two, none, two}}, {0x2555, {none, one, two, none}}, {0x2556, {none, two, one, none}},
+    {0x2557, {none, two, two, none}}, {0x2558, {one, none, none, two}}, {0x2559, {two, none, none, one}},
+    {0x255A, {two, none, none, two}}, {0x255B, {one, none, two, none}}, {0x255C, {two, none, one, none}},
+    {0x255D, {two, none, two, none}}, {0x255E, {one, one, none, two}},  {0x255F, {two, two, none, one}},
+    {0x2560, {two, two, none, two}},  {0x2561, {one, one, two, none}},  {0x2562, {two, two, one, none}},
+    {0x2563, {two, two, two, none}},  {0x2564, {none, one, two, two}},  {0x2565, {none, two, one, one}},
+    {0x2566, {none, two, two, two}},  {0x2567, {one, none, two, two}},  {0x2568, {two, none, one, one}},
+    {0x2569, {two, none, two, two}},  {0x256A, {one, one, two, two}},   {0x256B, {two, two, one, one}},
+    {0x256C, {two, two, two, two}},
 };
 
 // Where the font's own single lines run; a double line takes the rows or columns either side.

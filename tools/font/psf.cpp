@@ -16,8 +16,7 @@ void requireSize(const std::vector<std::uint8_t>& bytes, std::size_t size, const
 
 void requireShape(std::uint32_t width, std::uint32_t height) {
     if (width != glyphColumns || height != glyphRows)
-        throw std::runtime_error("font is " + std::to_string(width) + "x" + std::to_string(height) +
-                                 ", not 8x14");
+        throw std::runtime_error("font is " + std::to_string(width) + "x" + std::to_string(height) + ", not 8x14");
 }
 
 std::vector<Glyph> readGlyphs(const std::vector<std::uint8_t>& bytes, std::size_t at, std::size_t count,

@@ -44,8 +44,9 @@ std::string jsCharacter(char32_t c) {
 }  // namespace
 
 int main() {
-    std::string out = "// The Unicode character of each code page 437 byte from 128 to 255, sixteen to a row.\n"
-                      "const cp437UpperHalf =\n";
+    std::string out =
+        "// The Unicode character of each code page 437 byte from 128 to 255, sixteen to a row.\n"
+        "const cp437UpperHalf =\n";
     for (int row = 0; row < 8; ++row) {
         out += "  \"";
         for (int i = 0; i < 16; ++i) out += jsCharacter(display::cp437ToUnicode[128 + row * 16 + i]);
@@ -59,9 +60,11 @@ int main() {
         (extended ? scans : controls) += "  [\"" + std::string(key.browserKey) + "\", " + std::to_string(code) + "],\n";
     }
     out += "\nconst controlCharacters = new Map([\n" + controls + "]);\n";
-    out += "\n// The keypad gives these names too when num lock is off. F5 and F6 are left out: they reload\n"
-           "// and reach the address bar.\n"
-           "const scanCodes = new Map([\n" + scans + "]);\n";
+    out +=
+        "\n// The keypad gives these names too when num lock is off. F5 and F6 are left out: they reload\n"
+        "// and reach the address bar.\n"
+        "const scanCodes = new Map([\n" +
+        scans + "]);\n";
     std::cout << out;
     return std::cout.flush() ? 0 : 1;
 }

@@ -78,7 +78,8 @@ __attribute__((export_name("saverGif"))) int saverGif(int width, int height) {
     const std::size_t screens = session::writeSessionGif(
         keys.keys(), width, height,
         [&output](std::span<const std::uint8_t> part) { output.insert(output.end(), part.begin(), part.end()); },
-        nullptr, [](std::size_t done, std::size_t total) { saverProgress(static_cast<int>(done), static_cast<int>(total)); });
+        nullptr,
+        [](std::size_t done, std::size_t total) { saverProgress(static_cast<int>(done), static_cast<int>(total)); });
     return static_cast<int>(screens);
 }
 
@@ -90,5 +91,7 @@ __attribute__((export_name("saverPicture"))) const std::uint8_t* saverPicture(in
 __attribute__((export_name("saverPalette"))) const std::uint32_t* saverPalette() { return display::palette.data(); }
 
 __attribute__((export_name("saverOutput"))) const std::uint8_t* saverOutput() { return buffers().output.data(); }
-__attribute__((export_name("saverOutputSize"))) int saverOutputSize() { return static_cast<int>(buffers().output.size()); }
+__attribute__((export_name("saverOutputSize"))) int saverOutputSize() {
+    return static_cast<int>(buffers().output.size());
+}
 }
