@@ -52,7 +52,7 @@ picture "$stage" "$check/built"
 shipped_licences=(calventirasto font-terminus SDL2 libpng zlib mingw-w64-runtime gcc-runtime)
 licences_in() {
   [[ "$(cd "$1/licenze" && ls | LC_ALL=C sort)" == "$(printf '%s.txt\n' "${shipped_licences[@]}" | LC_ALL=C sort)" ]] ||
-    fail "$2 holds the licences $(ls "$1/licenze")"
+    fail "$2 holds the licences $(ls "$1/licenze" | tr "\n" " ")"
   for name in "${shipped_licences[@]}"; do [[ -s "$1/licenze/$name.txt" ]] || fail "$2 has an empty licence: $name"; done
 }
 
