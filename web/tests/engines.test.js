@@ -229,6 +229,9 @@ for (const name of engineNames) {
       await tab.waitFor(() => navigator.serviceWorker.controller !== null, null, "the service worker in charge");
       await ownServer.close();
       closed = true;
+      // Through another page, so that the link is a new load and not the open page's hash change
+      // (which reloads it while the checks below already run).
+      await tab.goto("about:blank");
       await tab.goto(`${ownServer.url}#keys=R`);
       await waitForStart(tab);
       await assertShowsSnapshot(tab, "R");
