@@ -97,11 +97,16 @@ async function firstFrameMs(browser, url) {
     }
     console.log(`frame_ms ${best.page.toFixed(0)}\nminimal_ms ${best.minimal.toFixed(0)}`);
   } finally {
-    await browser.close();
-    for (const server of servers) await server.close();
     fs.rmSync(minimal, { recursive: true, force: true });
+    // Each bounded: a browser or server slow to go must not keep the run, nor be left behind.
+    const within = (promise) => Promise.race([promise, new Promise((resolve) => setTimeout(resolve, 5000).unref())]);
+    for (const server of servers) await within(server.close());
+    await within(browser.close());
   }
-})().catch((error) => {
-  console.error(error);
-  process.exit(1);
-});
+})().then(
+  () => process.exit(0),
+  (error) => {
+    console.error(error);
+    process.exit(1);
+  },
+);

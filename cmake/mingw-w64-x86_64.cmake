@@ -31,5 +31,5 @@ if(CALVENTIRASTO_WINE AND CALVENTIRASTO_WINE_PREFIX)
       ${CALVENTIRASTO_WINE})
 endif()
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES CALVENTIRASTO_WINE_PREFIX)
-# zlib linked in, like libpng and giflib.
+# zlib linked in, like libpng.
 set(ZLIB_USE_STATIC_LIBS ON)

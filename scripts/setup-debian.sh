@@ -5,7 +5,7 @@
 #   scripts/setup-debian.sh [--tests] [PACKAGE...]
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgif-dev console-setup-linux)
+packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev console-setup-linux)
 if [[ "${1:-}" == "--tests" ]]; then
   packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev valgrind clang libclang-rt-dev python3-pil
     ninja-build iproute2)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The native Windows program, cross-built and tested on this Debian machine: installs what it
-# needs with apt-get, cross-builds SDL2, libpng and giflib from Debian's sources and the project
+# needs with apt-get, cross-builds SDL2 and libpng from Debian's sources and the project
 # with mingw-w64, runs the project's tests, the pictures and the window under Wine (a prefix,
 # a wineserver and an Xvfb of its own), and leaves in OUT exactly the zip and the installer:
 #   calventirasto-VERSION-windows-x86_64.zip   calventirasto-VERSION-setup.exe
@@ -28,7 +28,7 @@ fi
 
 packages=(build-essential cmake ninja-build python3 python3-xlib dpkg-dev zip unzip console-setup-linux googletest
           g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev
-          wine wine64 nsis xvfb xdotool imagemagick libsdl2-dev libpng-dev libgif-dev)
+          wine wine64 nsis xvfb xdotool imagemagick libsdl2-dev libpng-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -44,7 +44,7 @@ if [[ ${#missing[@]} -gt 0 ]]; then
 fi
 
 echo "== Windows: the libraries from Debian's sources"
-"$root/scripts/windows/fetch_sources.sh" "$work/sources" libsdl2:libsdl2-2.0-0 libpng1.6:libpng16-16 giflib:libgif7
+"$root/scripts/windows/fetch_sources.sh" "$work/sources" libsdl2:libsdl2-2.0-0 libpng1.6:libpng16-16
 JOBS=$jobs "$root/scripts/windows/build_deps.sh" "$work/sources" "$work/deps" "$work/prefix"
 
 # The Linux snapshot tool, whose pictures the Windows programs' must equal byte for byte.

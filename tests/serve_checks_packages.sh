@@ -23,7 +23,7 @@ failed=0
 [[ $status -ne 0 ]] || { echo "FAIL  serve.sh went on without its packages (status 0)"; failed=1; }
 ran=$(cd "$work" && ls ran-* 2>/dev/null)
 [[ -z "$ran" ]] || { echo "FAIL  serve.sh ran before its packages were there: $ran"; failed=1; }
-for package in emscripten esbuild dpkg-dev; do
+for package in emscripten esbuild python3; do
   grep -q "apt-get install.* $package\b" "$work/err" || { echo "FAIL  no apt-get line naming $package:"; cat "$work/err"; failed=1; }
 done
 [[ $failed -eq 0 ]] && echo "ok    serve.sh names the packages to install and builds nothing (status $status)"

@@ -4,9 +4,8 @@
 # worker, manifest and icons, each text file also gzipped beside it for serve.sh; and
 # calventirasto.html, the single-file build.
 #   web/build.sh [OUTDIR]
-# Needs Debian's emscripten and esbuild (apt-get install emscripten esbuild), dpkg-dev (to
-# unpack giflib's Debian source) and what the main project needs to build its font table
-# (scripts/setup-debian.sh).
+# Needs Debian's emscripten and esbuild (apt-get install emscripten esbuild) and what the main
+# project needs to build its font table (scripts/setup-debian.sh).
 set -euo pipefail
 
 web=$(cd "$(dirname "$0")" && pwd)
@@ -25,9 +24,7 @@ if [[ -z "${NODE_PATH:-}" ]]; then
   acorn=$(dpkg -L node-acorn 2>/dev/null | grep -m1 '/acorn/package.json$' || true)
   export NODE_PATH=$(dirname "$(dirname "${acorn:-/usr/share/nodejs/acorn/package.json}")")
 fi
-# The pictures' GIF encoder is built from Debian's own giflib source, fetched once into the build folder.
-"$web/saver/fetch_giflib.sh" "$work/giflib-src"
-emcmake cmake -S "$web" -B "$work/wasm" -DGIFLIB_SOURCE="$work/giflib-src/giflib" -DFONT_TABLE="$work/host/tools/font/font_table.cpp" \
+emcmake cmake -S "$web" -B "$work/wasm" -DFONT_TABLE="$work/host/tools/font/font_table.cpp" \
   -DKEY_TABLES_TOOL="$work/host/tools/keytable/calventirasto-key-tables" >/dev/null
 cmake --build "$work/wasm" -j"${JOBS:-$(nproc)}"
 

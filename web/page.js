@@ -258,15 +258,19 @@ window.addEventListener("hashchange", () => location.reload());
 // single-file build carries it inside.
 async function instantiateProgram(imports) {
   const embedded = document.getElementById("wasm-base64");
-  if (!embedded) return loadWasm("calventirasto.wasm", imports);
+  if (!embedded) return loadWasm("calventirasto.wasm", imports, handOver);
   const bytes = Uint8Array.from(atob(embedded.textContent.trim()), (c) => c.charCodeAt(0));
   return (await WebAssembly.instantiate(bytes, imports)).instance;
 }
 
 hooks.instantiateWasm = (imports, receiveInstance) => {
   instantiateProgram(imports).then(
-    (instance) => receiveInstance(instance),
+    (instance) => {
+      receiveInstance(instance);
+      registerWorker();
+    },
     (error) => {
+      registerWorker();
       console.error("The program could not be loaded:", error);
       progress.state = "failed";
       showMessage(
@@ -283,13 +287,25 @@ hooks.instantiateWasm = (imports, receiveInstance) => {
 
 // After one visit the page works offline and can be installed; not from a file. A new build
 // takes charge as soon as it is cached, and the page says so then.
-if ("serviceWorker" in navigator && location.protocol.startsWith("http")) {
-  const hadWorker = navigator.serviceWorker.controller !== null;
+const offline = "serviceWorker" in navigator && location.protocol.startsWith("http");
+const hadWorker = offline && navigator.serviceWorker.controller !== null;
+if (offline)
   navigator.serviceWorker.addEventListener("controllerchange", () => {
     if (!hadWorker) return;
     document.getElementById("update").hidden = false;
   });
-  navigator.serviceWorker.register("sw.js").catch((error) => console.warn("No offline copy:", error));
+// A first visit hands the worker the WebAssembly it has just downloaded (cache "fetched"), so
+// that its install does not download it again where no HTTP cache answers; the worker is
+// registered once the program is loaded, so its install takes nothing from the first frame.
+// Without a download to hand, nothing an older visit left there is handed on.
+let handedOver = offline && !hadWorker && self.caches ? caches.delete("fetched") : null;
+const handOver = handedOver && ((response) => (handedOver = handedOver.then(() => caches.open("fetched")).then((kept) => kept.put("calventirasto.wasm", response))));
+function registerWorker() {
+  if (offline)
+    Promise.resolve(handedOver)
+      .catch(() => {})
+      .then(() => navigator.serviceWorker.register("sw.js"))
+      .catch((error) => console.warn("No offline copy:", error));
 }
 document.getElementById("reload").addEventListener("click", () => location.reload());
 

@@ -11,7 +11,7 @@ site="$root/build-web/site"
 
 # What the build and the server need, before any of it runs: installed as root (as web/test.sh
 # does), else the one line to run is printed and nothing is built.
-"$root/scripts/setup-debian.sh" emscripten esbuild dpkg-dev python3
+"$root/scripts/setup-debian.sh" emscripten esbuild python3
 
 "$web/build.sh" "$site"
 echo "Open the address below (Ctrl+C stops the server); calventirasto.html also opens from disk."

@@ -1,9 +1,9 @@
 // The service worker: after one visit the page runs offline. Each build names its own cache
 // (site.py writes the version below from the files' contents, and the lists of files); the
 // files are served from it first, and an older build's cache is dropped once this one is
-// active. Installing asks the server whether each file changed (no-cache): what the page itself
-// just downloaded comes back as a 304 from the browser's cache, so that a first visit downloads
-// each file once. Saving's files and the icons a browser installs the page with are no part of
+// active. Installing takes the WebAssembly the page hands over on a first visit and asks the
+// server whether each other file changed (no-cache): what the page just downloaded comes back
+// as a 304 where the browser keeps an HTTP cache. Saving's files and the icons a browser installs the page with are no part of
 // a first visit: they are kept when first used, and a new build that finds them kept by an
 // older one fetches its own with the rest.
 const cacheName = "calventirasto-@VERSION@";
@@ -23,11 +23,20 @@ async function filesKeptBefore() {
   return [...kept];
 }
 
+// On a first visit the page hands over what it downloaded itself ("fetched", which activating
+// drops), and only the rest is downloaded; a new build's install finds nothing handed over.
 self.addEventListener("install", (event) => {
   event.waitUntil(
     (async () => {
       const cache = await caches.open(cacheName);
-      await cache.addAll([...pageFiles, ...(await filesKeptBefore())].map(fresh));
+      const handedOver = await caches.open("fetched");
+      const missing = [];
+      for (const file of [...pageFiles, ...(await filesKeptBefore())]) {
+        const given = await handedOver.match(file);
+        if (given) await cache.put(file, given);
+        else missing.push(fresh(file));
+      }
+      await cache.addAll(missing);
       await self.skipWaiting();
     })(),
   );

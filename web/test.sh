@@ -7,10 +7,10 @@ set -euo pipefail
 web=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$web")
 
-# Debian's packages: the main project's build needs, em++, dpkg-dev for giflib's source, the
-# three browser engines (WebKitGTK's through its WebDriver, on an Xvfb of its own), and Python
-# for serve.py; esbuild bundles the page's modules.
-"$root/scripts/setup-debian.sh" emscripten esbuild dpkg-dev chromium firefox-esr webkit2gtk-driver xvfb python3
+# Debian's packages: the main project's build needs, em++, the three browser engines (WebKitGTK's
+# through its WebDriver, on an Xvfb of its own), and Python for serve.py; esbuild bundles the
+# page's modules.
+"$root/scripts/setup-debian.sh" emscripten esbuild chromium firefox-esr webkit2gtk-driver xvfb python3
 
 # The test's own packages, as the lock file names them; no browser is downloaded.
 (cd "$web/tests" && timeout 300 npm ci --no-audit --no-fund)

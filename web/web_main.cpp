@@ -39,35 +39,41 @@ using display::Screen;
 // program's memory is reached only here: the page hands over and takes plain arrays.
 // What the page needs to know before the first frame: the palette the frames' colour indices
 // name (0xRRGGBB) and how many keys a session may hold.
+// The bodies are JavaScript, which the C++ formatter would break (=> and ===).
+// clang-format off
 EM_JS(void, describeProgram, (const std::uint32_t* palette, int colours, int maxSessionKeys), {
     Module.describeProgram(Array.from(HEAPU32.subarray(palette >> 2, (palette >> 2) + colours)), maxSessionKeys);
 });
-EM_JS(void, showFrame, (const std::uint8_t* indices, int width, int height),
-      { Module.showFrame(HEAPU8.subarray(indices, indices + width * height), width, height); });
+EM_JS(void, showFrame, (const std::uint8_t* indices, int width, int height), {
+    Module.showFrame(HEAPU8.subarray(indices, indices + width * height), width, height);
+});
 EM_JS(void, showText, (const char* utf8), { Module.showText(UTF8ToString(utf8)); });
 // Copies the page's next key text into `buffer` and gives its length; 0 when it has none.
 EM_JS(int, takePageKey, (char* buffer, int capacity), {
     const bytes = Module.takeKey();
-    if (bytes == = undefined) return 0;
+    if (bytes === undefined) return 0;
     const length = Math.min(bytes.length, capacity);
     HEAPU8.set(bytes.slice(0, length), buffer);
     return length;
 });
 // With `yieldFirst` the program only lets the browser run its tasks before it goes on.
-EM_JS(void, suspendUntilKey, (bool yieldFirst),
-      { return Asyncify.handleSleep((wakeUp) = > Module.waitForKey(wakeUp, yieldFirst)); });
+EM_JS(void, suspendUntilKey, (bool yieldFirst), {
+    return Asyncify.handleSleep((wakeUp) => Module.waitForKey(wakeUp, yieldFirst));
+});
 // What a key can change, for the page to tell a screen reader (the angles are whole degrees),
 // and the shortest key script back to the view, for the share link.
-EM_JS(void, tellListener,
-      (int referenceMode, bool namesShown, int azimuthDeg, int elevationDeg, const char* viewScript), {
-          Module.tellListener({referenceMode, namesShown, azimuthDeg, elevationDeg}, UTF8ToString(viewScript));
-      });
-EM_JS(void, suspendUntilRestart, (int status),
-      { return Asyncify.handleSleep((wakeUp) = > Module.programEnded(status, wakeUp)); });
+EM_JS(void, tellListener, (int referenceMode, bool namesShown, int azimuthDeg, int elevationDeg, const char* viewScript), {
+    Module.tellListener({referenceMode, namesShown, azimuthDeg, elevationDeg}, UTF8ToString(viewScript));
+});
+EM_JS(void, suspendUntilRestart, (int status), {
+    return Asyncify.handleSleep((wakeUp) => Module.programEnded(status, wakeUp));
+});
 EM_JS(int, linkedKeyScriptLength, (), { return lengthBytesUTF8(Module.linkedKeyScript); });
-EM_JS(void, copyLinkedKeyScript, (char* buffer, int capacity),
-      { stringToUTF8(Module.linkedKeyScript, buffer, capacity); });
+EM_JS(void, copyLinkedKeyScript, (char* buffer, int capacity), {
+    stringToUTF8(Module.linkedKeyScript, buffer, capacity);
+});
 EM_JS(void, reportLinkError, (const char* utf8), { Module.linkRefused(UTF8ToString(utf8)); });
+// clang-format on
 
 // The keys of `script` into `keys`, or none when the script cannot be read, telling the page
 // why. The only function that catches an exception (the build allows it by name, so the rest

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows program's libraries from Debian's sources (fetch_sources.sh) into
-# PREFIX: SDL2 as SDL2.dll with its SDL2main, libpng and giflib as static libraries over the
+# PREFIX: SDL2 as SDL2.dll with its SDL2main, libpng as a static library over the
 # zlib of libz-mingw-w64-dev. Everything the DLL and the programs need of the compiler's own
 # runtime is linked in, so that they run with no other DLL beside them.
 #   scripts/windows/build_deps.sh SOURCES BUILD PREFIX
@@ -47,22 +47,6 @@ if ! built libpng1.6; then
   cmake_library libpng1.6 -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
     -DZLIB_LIBRARY=/usr/x86_64-w64-mingw32/lib/libz.a -DZLIB_INCLUDE_DIR=/usr/x86_64-w64-mingw32/include
   mark libpng1.6
-fi
-
-if ! built giflib; then
-  # giflib builds with a plain Makefile; its library is these few files.
-  echo "building giflib"
-  rm -rf "${build:?}/giflib"
-  mkdir -p "$build/giflib" "$prefix/lib" "$prefix/include"
-  objects=()
-  for file in dgif_lib egif_lib gifalloc gif_err gif_font gif_hash openbsd-reallocarray quantize; do
-    x86_64-w64-mingw32-gcc-posix -O2 -w -c "$sources/giflib/$file.c" -o "$build/giflib/$file.o"
-    objects+=("$build/giflib/$file.o")
-  done
-  rm -f "$prefix/lib/libgif.a"
-  x86_64-w64-mingw32-ar rcs "$prefix/lib/libgif.a" "${objects[@]}"
-  cp "$sources/giflib/gif_lib.h" "$prefix/include/"
-  mark giflib
 fi
 
 if ! built googletest; then

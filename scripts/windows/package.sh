@@ -33,7 +33,6 @@ licence calventirasto "$root/LICENSE"
 licence font-terminus "$root/tools/font/LICENSE-Terminus.txt"
 licence SDL2 "$sources/libsdl2/LICENSE.txt"
 licence libpng "$sources/libpng1.6/LICENSE"
-licence giflib "$sources/giflib/COPYING"
 licence zlib /usr/share/doc/libz-mingw-w64/copyright
 licence mingw-w64-runtime /usr/share/doc/mingw-w64-common/copyright
 licence gcc-runtime /usr/share/doc/gcc-mingw-w64-base/copyright
@@ -49,6 +48,13 @@ fail() { echo "$*" >&2; exit 1; }
 # A picture of the unpacked or installed tool, against the one the staged tool makes.
 picture() { wine "$1/calventirasto-snapshot.exe" --keys 'R R N Q' --last --out "$(winepath -w "$2")" >/dev/null; }
 picture "$stage" "$check/built"
+# The licences of exactly what is shipped, none missing or empty and none of a library left out.
+shipped_licences=(calventirasto font-terminus SDL2 libpng zlib mingw-w64-runtime gcc-runtime)
+licences_in() {
+  [[ "$(cd "$1/licenze" && ls | LC_ALL=C sort)" == "$(printf '%s.txt\n' "${shipped_licences[@]}" | LC_ALL=C sort)" ]] ||
+    fail "$2 holds the licences $(ls "$1/licenze" | tr "\n" " ")"
+  for name in "${shipped_licences[@]}"; do [[ -s "$1/licenze/$name.txt" ]] || fail "$2 has an empty licence: $name"; done
+}
 
 echo "the zip"
 unzip -q "$work/package/$zip_name" -d "$check/zip"
@@ -58,6 +64,7 @@ expected=(LEGGIMI.txt SDL2.dll calventirasto-snapshot.exe calventirasto.exe lice
   fail "the zip's calventirasto.exe --version"
 picture "$check/zip" "$check/zip-picture"
 diff -r "$check/built" "$check/zip-picture" >/dev/null || fail "the zip's snapshot tool draws another picture"
+licences_in "$check/zip" "the zip"
 
 echo "the installer, silently"
 target='C:\calventirasto-prova'
@@ -66,6 +73,7 @@ start_menu="$(winepath -u 'C:\ProgramData')/Microsoft/Windows/Start Menu/Program
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\calventirasto'
 wine "$work/package/$setup_name" /S "/D=$target"
 for name in "${expected[@]}" disinstalla.exe; do [[ -e "$target_unix/$name" ]] || fail "not installed: $name"; done
+licences_in "$target_unix" "the installed folder"
 [[ -f "$start_menu" ]] || fail "no Start-menu shortcut"
 wine reg query "$key" /v UninstallString | grep -q 'disinstalla.exe' || fail "no uninstall entry"
 [[ "$(wine "$target_unix/calventirasto.exe" --version | tr -d '\r')" == "calventirasto $version" ]] ||

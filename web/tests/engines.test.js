@@ -195,13 +195,22 @@ for (const name of engineNames) {
       t.after(() => proxy.close());
       const tab = await openViewer(t, {}, proxy.url);
       await tab.waitFor(() => navigator.serviceWorker.controller !== null, null, "the service worker in charge");
+      // What the page handed the worker is gone once the worker is in charge: a later build's
+      // install can never take it.
+      assert.deepEqual(await tab.evaluate(async () => (await caches.keys()).filter((name) => !name.startsWith("calventirasto-"))), []);
       const bodies = new Map();
       for (const { path: file, status, bytes } of proxy.requests)
         if (status === 200 && bytes > 0) bodies.set(file, [...(bodies.get(file) ?? []), bytes]);
       const twice = [...bodies].filter(([, sizes]) => sizes.length > 1).map(([file, sizes]) => `${file}: ${sizes.join(" + ")} B`);
       // WebKitGTK's automation session keeps no HTTP cache, so nothing it asks again can come
-      // back as a 304, and its fetch() does not take the preloaded WebAssembly: noted, not failed.
-      if (engine.name === "webkit" && twice.length > 0) return t.todo(`downloaded again: ${twice.join(", ")}`);
+      // back as a 304, and its fetch() does not take the preloaded WebAssembly. The page hands
+      // the service worker the WebAssembly it fetched, so the worker's install never downloads
+      // it: at most the preload and the page's own fetch. What the parser loaded (the page, its
+      // styles, script and icon) the worker downloads again there: noted, not failed.
+      if (engine.name === "webkit" && twice.length > 0) {
+        assert.ok((bodies.get("/calventirasto.wasm") ?? []).length <= 2, `the WebAssembly downloaded again by the worker: ${twice.join(", ")}`);
+        return t.todo(`downloaded again: ${twice.join(", ")}`);
+      }
       assert.deepEqual(twice, [], "no file's body came twice");
       for (const file of ["/", "/calventirasto.js", "/calventirasto.wasm", "/sw.js"]) assert.ok(bodies.has(file), `${file} was downloaded`);
       const total = [...bodies.values()].flat().reduce((sum, bytes) => sum + bytes, 0);
