@@ -338,8 +338,9 @@ void GifWriter::writePending() {
     const std::size_t area = static_cast<std::size_t>(rect.width) * static_cast<std::size_t>(rect.height);
     std::vector<std::uint8_t> index(area);
     std::vector<std::uint8_t> unchanged(shown_.empty() ? 0 : area);
-    // The colours the rectangle shows, and those its changed pixels show, one bit each.
-    unsigned shownColours = 0, changedColours = 0;
+    // The colours the rectangle shows, and those its changed pixels show (marks, not a running
+    // mask, so that no pixel waits for the one before).
+    std::array<std::uint8_t, colours> shownColours{}, changedColours{};
     const std::array<std::uint8_t, colours> tableIndex = tableIndex_;
     for (int y = 0; y < rect.height; ++y) {
         const std::size_t from = static_cast<std::size_t>(rect.top + y) * static_cast<std::size_t>(width_) +
@@ -347,28 +348,30 @@ void GifWriter::writePending() {
         const std::size_t to = static_cast<std::size_t>(y) * static_cast<std::size_t>(rect.width);
         const std::uint8_t* __restrict after = pending_.data() + from;
         std::uint8_t* __restrict rowIndex = index.data() + to;
+        std::uint8_t* __restrict shownMarks = shownColours.data();
         if (shown_.empty()) {
             for (int x = 0; x < rect.width; ++x) {
-                shownColours |= 1u << after[x];
+                shownMarks[after[x]] = 1;
                 rowIndex[x] = tableIndex[after[x]];
             }
             continue;
         }
         const std::uint8_t* __restrict before = shown_.data() + from;
         std::uint8_t* __restrict rowUnchanged = unchanged.data() + to;
+        std::uint8_t* __restrict changedMarks = changedColours.data();
         for (int x = 0; x < rect.width; ++x) {
-            const unsigned colour = after[x];
+            const std::uint8_t colour = after[x];
             const bool same = before[x] == colour;
-            shownColours |= 1u << colour;
-            changedColours |= static_cast<unsigned>(!same) << colour;
+            shownMarks[colour] = 1;
+            if (!same) changedMarks[colour] = 1;
             rowIndex[x] = tableIndex[colour];
             rowUnchanged[x] = same;
         }
     }
     std::array<bool, colours> used{}, usedByChanged{};
     for (unsigned colour = 0; colour < colours; ++colour) {
-        if ((shownColours >> colour & 1u) != 0) used[tableIndex[colour]] = true;
-        if ((changedColours >> colour & 1u) != 0) usedByChanged[tableIndex[colour]] = true;
+        if (shownColours[colour] != 0) used[tableIndex[colour]] = true;
+        if (changedColours[colour] != 0) usedByChanged[tableIndex[colour]] = true;
     }
     const auto indicesBelow = [](const std::array<bool, colours>& set) {
         unsigned count = 0;
