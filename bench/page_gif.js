@@ -16,9 +16,13 @@ const { launchBrowser, ViewerPage } = require(path.join(tests, "support/viewer_p
   const server = await serveFolder(site);
   const browser = await launchBrowser();
   try {
-    const viewer = await ViewerPage.open(browser, `${server.url}#keys=${encodeURIComponent(words.slice(0, count).join(" "))}`, {
-      viewport: { width, height },
-    });
+    const viewer = await ViewerPage.open(
+      browser,
+      `${server.url}#keys=${encodeURIComponent(words.slice(0, count).join(" "))}`,
+      {
+        viewport: { width, height },
+      },
+    );
     let best = null;
     for (let round = 0; round < 5; ++round) {
       await Promise.all([viewer.page.waitForEvent("download"), viewer.page.click("#save-gif")]);

@@ -18,7 +18,8 @@ const { launchBrowser } = require(path.join(tests, "support/viewer_page"));
 const slow3g = { offline: false, latency: 2000, downloadThroughput: 50 * 1024, uploadThroughput: 50 * 1024 };
 
 const minimalPage = {
-  "index.html": '<!doctype html>\n<html lang="it">\n<meta charset="utf-8">\n<title>minimal</title>\n<canvas id="screen" width="640" height="350"></canvas>\n<script src="draw.js"></script>\n</html>\n',
+  "index.html":
+    '<!doctype html>\n<html lang="it">\n<meta charset="utf-8">\n<title>minimal</title>\n<canvas id="screen" width="640" height="350"></canvas>\n<script src="draw.js"></script>\n</html>\n',
   // The same kind of picture the program shows: 16 colours' worth of pixels, drawn once.
   "draw.js":
     'const canvas = document.getElementById("screen");\n' +
@@ -34,15 +35,23 @@ const minimalPage = {
 async function countingProxy(target) {
   const counted = { bytes: 0 };
   const proxy = http.createServer((request, response) => {
-    const upstream = http.request(new URL(request.url, target), { method: request.method, headers: request.headers }, (answer) => {
-      response.writeHead(answer.statusCode, answer.headers);
-      answer.on("data", (chunk) => (counted.bytes += chunk.length));
-      answer.pipe(response);
-    });
+    const upstream = http.request(
+      new URL(request.url, target),
+      { method: request.method, headers: request.headers },
+      (answer) => {
+        response.writeHead(answer.statusCode, answer.headers);
+        answer.on("data", (chunk) => (counted.bytes += chunk.length));
+        answer.pipe(response);
+      },
+    );
     request.pipe(upstream);
   });
   await new Promise((resolve) => proxy.listen(0, "127.0.0.1", resolve));
-  return { url: `http://127.0.0.1:${proxy.address().port}/`, counted, close: () => new Promise((resolve) => proxy.close(resolve)) };
+  return {
+    url: `http://127.0.0.1:${proxy.address().port}/`,
+    counted,
+    close: () => new Promise((resolve) => proxy.close(resolve)),
+  };
 }
 
 // Everything a first visit fetches: until the service worker controls the page, and the
@@ -53,7 +62,9 @@ async function firstVisitBytes(browser, url) {
   try {
     const page = await context.newPage();
     await page.goto(proxy.url);
-    await page.waitForFunction(() => window.calventirasto?.state === "running" && navigator.serviceWorker.controller !== null);
+    await page.waitForFunction(
+      () => window.calventirasto?.state === "running" && navigator.serviceWorker.controller !== null,
+    );
     await page.waitForLoadState("networkidle");
     return proxy.counted.bytes;
   } finally {
@@ -93,7 +104,10 @@ async function firstFrameMs(browser, url) {
     let best = { page: Infinity, minimal: Infinity };
     // Side by side, round by round, so both see the same load of the machine.
     for (let round = 0; round < rounds; ++round) {
-      best = { page: Math.min(best.page, await firstFrameMs(browser, page.url)), minimal: Math.min(best.minimal, await firstFrameMs(browser, baseline.url)) };
+      best = {
+        page: Math.min(best.page, await firstFrameMs(browser, page.url)),
+        minimal: Math.min(best.minimal, await firstFrameMs(browser, baseline.url)),
+      };
     }
     console.log(`frame_ms ${best.page.toFixed(0)}\nminimal_ms ${best.minimal.toFixed(0)}`);
   } finally {

@@ -11,7 +11,9 @@ window.addEventListener("pointerdown", () => (root.dataset.input = "pointer"), {
 
 // Enter and Space on a focused control press that control, as they always do.
 const activatesControl = (event) =>
-  event.target instanceof HTMLElement && event.target.matches("button, a, input") && (event.key === "Enter" || event.key === " ");
+  event.target instanceof HTMLElement &&
+  event.target.matches("button, a, input") &&
+  (event.key === "Enter" || event.key === " ");
 
 window.addEventListener("keydown", (event) => {
   if (!takesKeys() || activatesControl(event)) return;

@@ -146,7 +146,8 @@ const [menu, editor, diagramPage, helpPage] = [1, 2, 3, 4];
 const placeTexts = ["V - PUNTO DI VISTA", "Muovi con i tasti", "Disposizione delle", "Premi un tasto"];
 const angles = (now) => `azimut ${now.azimuthDeg}°, elevazione ${now.elevationDeg}°`;
 const names = (now) => `nomi ${now.namesShown ? "mostrati" : "nascosti"}`;
-const references = (now) => `riferimenti: ${["nessuno", "assi cartesiani", "assi cartesiani e linee di collegamento"][now.referenceMode - 1]}`;
+const references = (now) =>
+  `riferimenti: ${["nessuno", "assi cartesiani", "assi cartesiani e linee di collegamento"][now.referenceMode - 1]}`;
 const capitalised = (words) => words[0].toUpperCase() + words.slice(1);
 const pages = { [helpPage]: "Informazioni, pagina 1 di 2", [diagramPage]: "Informazioni, pagina 2 di 2" };
 const descriptions = {
@@ -299,7 +300,12 @@ if (offline)
 // registered once the program is loaded, so its install takes nothing from the first frame.
 // Without a download to hand, nothing an older visit left there is handed on.
 let handedOver = offline && !hadWorker && self.caches ? caches.delete("fetched") : null;
-const handOver = handedOver && ((response) => (handedOver = handedOver.then(() => caches.open("fetched")).then((kept) => kept.put("calventirasto.wasm", response))));
+const handOver =
+  handedOver &&
+  ((response) =>
+    (handedOver = handedOver
+      .then(() => caches.open("fetched"))
+      .then((kept) => kept.put("calventirasto.wasm", response))));
 function registerWorker() {
   if (offline)
     Promise.resolve(handedOver)

@@ -80,7 +80,9 @@ function pngOf(indices, width, height, colours) {
   const image = context.createImageData(width, height);
   paintIndices(image, indices, pixelWords(colours));
   context.putImageData(image, 0, 0);
-  return new Promise((resolve, reject) => canvas.toBlob((blob) => (blob ? resolve(blob) : reject(new Error("no PNG"))), "image/png"));
+  return new Promise((resolve, reject) =>
+    canvas.toBlob((blob) => (blob ? resolve(blob) : reject(new Error("no PNG"))), "image/png"),
+  );
 }
 
 const running = (progress) => progress.state === "running" || progress.state === "ended";
@@ -104,7 +106,8 @@ export async function gif({ canvas, progress, session }) {
   status.textContent = "Preparazione della GIF…";
   try {
     const [width, height] = shownSize(canvas, { bounded: true });
-    const showProgress = (done, total) => (status.textContent = `Preparazione della GIF… ${Math.floor((100 * done) / total)}%`);
+    const showProgress = (done, total) =>
+      (status.textContent = `Preparazione della GIF… ${Math.floor((100 * done) / total)}%`);
     const started = performance.now();
     const { bytes, screens } = await ask({ kind: "gif", input: session.encoded(), width, height }, showProgress);
     // From the press to the file's bytes on the page, the worker's start and messages included.

@@ -36,7 +36,8 @@ async function loadSaver() {
 function make(exports, { kind, input, width, height }) {
   const bytesAt = (at, length) => new Uint8Array(exports.memory.buffer, at, length);
   bytesAt(exports.saverInput(input.length), input.length).set(input);
-  if (kind === "picture") return { bytes: bytesAt(exports.saverPicture(width, height), width * height).slice(), screens: 1 };
+  if (kind === "picture")
+    return { bytes: bytesAt(exports.saverPicture(width, height), width * height).slice(), screens: 1 };
   const screens = exports.saverGif(width, height);
   return { bytes: bytesAt(exports.saverOutput(), exports.saverOutputSize()).slice(), screens };
 }

@@ -14,7 +14,9 @@ const session = useServerAndBrowser();
 let courseServer;
 let courseBody = "";
 test.before(async () => {
-  courseServer = http.createServer((request, response) => response.writeHead(200, { "Content-Type": "text/html" }).end(courseBody));
+  courseServer = http.createServer((request, response) =>
+    response.writeHead(200, { "Content-Type": "text/html" }).end(courseBody),
+  );
   await new Promise((resolve) => courseServer.listen(0, "127.0.0.1", resolve));
 });
 test.after(() => new Promise((resolve) => courseServer.close(resolve)));

@@ -11,7 +11,16 @@ const os = require("node:os");
 const path = require("node:path");
 const { PNG } = require("pngjs");
 const { engineNames, framingPage, launchEngine } = require("./support/engines");
-const { canvasPicture, deliver, keepDownloads, nextDownload, pressAll, programScreen, progress, waitForStart } = require("./support/engine_viewer");
+const {
+  canvasPicture,
+  deliver,
+  keepDownloads,
+  nextDownload,
+  pressAll,
+  programScreen,
+  progress,
+  waitForStart,
+} = require("./support/engine_viewer");
 const { frameDifference } = require("./support/frames");
 const { snapshotFrame } = require("./support/snapshot");
 const { recordingProxy } = require("./support/recording_proxy");
@@ -31,17 +40,32 @@ async function assertShowsSnapshot(tab, keys) {
   await tab.evaluate(() => document.getElementById("screen").scrollIntoView({ block: "nearest", inline: "nearest" }));
   const picture = await canvasPicture(tab);
   const { box, ratio } = picture;
-  assert.equal(picture.width, Math.round(box.width * ratio), `backing store ${picture.width} wide for ${box.width} CSS px at ${ratio}`);
-  assert.equal(picture.height, Math.round(box.height * ratio), `backing store ${picture.height} high for ${box.height} CSS px at ${ratio}`);
+  assert.equal(
+    picture.width,
+    Math.round(box.width * ratio),
+    `backing store ${picture.width} wide for ${box.width} CSS px at ${ratio}`,
+  );
+  assert.equal(
+    picture.height,
+    Math.round(box.height * ratio),
+    `backing store ${picture.height} high for ${box.height} CSS px at ${ratio}`,
+  );
   for (const at of [box.x, box.y, box.width, box.height])
-    assert.ok(Math.abs(at * ratio - Math.round(at * ratio)) < 0.05, `${JSON.stringify(box)} at ${ratio} is on whole device pixels`);
+    assert.ok(
+      Math.abs(at * ratio - Math.round(at * ratio)) < 0.05,
+      `${JSON.stringify(box)} at ${ratio} is on whole device pixels`,
+    );
   const expected = snapshotFrame(snapshotTool, keys, { window: [picture.width, picture.height] });
   const differences = {
     screen: frameDifference(snapshotFrame(snapshotTool, keys), await programScreen(tab)),
     canvas: frameDifference(expected, picture),
     shown: frameDifference(expected, await tab.shown(box, expected)),
   };
-  assert.deepEqual(differences, { screen: null, canvas: null, shown: null }, `the program's screen, the canvas at ${picture.width}x${picture.height} and what the engine shows of it`);
+  assert.deepEqual(
+    differences,
+    { screen: null, canvas: null, shown: null },
+    `the program's screen, the canvas at ${picture.width}x${picture.height} and what the engine shows of it`,
+  );
   return picture;
 }
 
@@ -86,7 +110,10 @@ for (const name of engineNames) {
     }
 
     test("framed at 800x480 by a course page, the page shows the snapshot's picture and takes keys once clicked", async (t) => {
-      const tab = await engine.open(await framingPage(server.url, { width: 800, height: 480 }), { width: 1024, height: 768 });
+      const tab = await engine.open(await framingPage(server.url, { width: 800, height: 480 }), {
+        width: 1024,
+        height: 768,
+      });
       t.after(() => tab.close());
       await tab.enterFrame();
       await waitForStart(tab);
@@ -100,7 +127,10 @@ for (const name of engineNames) {
     test("a resize draws the picture again at the new size", async (t) => {
       // The frame a course page gives the viewer changes size: the frame's viewport resizes in
       // every engine alike, with no window manager's part in it.
-      const tab = await engine.open(await framingPage(server.url, { width: 800, height: 600 }), { width: 1024, height: 768 });
+      const tab = await engine.open(await framingPage(server.url, { width: 800, height: 600 }), {
+        width: 1024,
+        height: 768,
+      });
       t.after(() => tab.close());
       await tab.enterFrame();
       await waitForStart(tab);
@@ -108,7 +138,11 @@ for (const name of engineNames) {
       await pressAll(tab, "R");
       const before = await canvasPicture(tab);
       await tab.evaluate(() => parent.postMessage({ width: 560, height: 420 }, "*"));
-      await tab.waitFor((width) => innerWidth === 560 && document.getElementById("screen").width !== width, before.width, "the canvas resized");
+      await tab.waitFor(
+        (width) => innerWidth === 560 && document.getElementById("screen").width !== width,
+        before.width,
+        "the canvas resized",
+      );
       const after = await assertShowsSnapshot(tab, "R");
       assert.ok(after.width < before.width, `${after.width} after ${before.width}`);
     });
@@ -120,7 +154,11 @@ for (const name of engineNames) {
       const before = await canvasPicture(tab);
       await tab.resize({ width: 800, height: 600, ratio: 2 });
       await tab.waitFor(() => devicePixelRatio === 2, null, "the new ratio");
-      await tab.waitFor((width) => document.getElementById("screen").width !== width, before.width, "the canvas at the new ratio");
+      await tab.waitFor(
+        (width) => document.getElementById("screen").width !== width,
+        before.width,
+        "the canvas at the new ratio",
+      );
       const after = await assertShowsSnapshot(tab, "N");
       assert.ok(Math.abs(after.width - 2 * before.width) <= 2, `${after.width} at 2 after ${before.width} at 1`);
     });
@@ -139,7 +177,11 @@ for (const name of engineNames) {
         window.oldPage = true;
         location.hash = "#keys=I%20x";
       });
-      await tab.waitFor(() => window.oldPage === undefined && window.calventirasto?.state === "running", null, "the new hash's page");
+      await tab.waitFor(
+        () => window.oldPage === undefined && window.calventirasto?.state === "running",
+        null,
+        "the new hash's page",
+      );
       await assertShowsSnapshot(tab, "I x");
     });
 
@@ -172,7 +214,9 @@ for (const name of engineNames) {
       const { width, height } = await tab.evaluate(() => window.calventirasto.lastGif);
       assert.deepEqual([width, height], [shown.width, shown.height], "the GIF is made at the size shown");
       const file = path.join(folder, "session.gif");
-      const run = spawnSync(snapshotTool, ["--keys", keys, "--gif", file, "--window", `${width}x${height}`], { encoding: "utf8" });
+      const run = spawnSync(snapshotTool, ["--keys", keys, "--gif", file, "--window", `${width}x${height}`], {
+        encoding: "utf8",
+      });
       assert.ok(run.status === 0 || run.status === 3, run.stderr);
       assert.ok(fs.readFileSync(file).equals(gif.bytes), "the page's GIF has the snapshot tool's bytes");
     });
@@ -185,6 +229,9 @@ for (const name of engineNames) {
       await tab.waitFor(() => navigator.serviceWorker.controller !== null, null, "the service worker in charge");
       await ownServer.close();
       closed = true;
+      // Through another page, so that the link is a new load and not the open page's hash change
+      // (which reloads it while the checks below already run).
+      await tab.goto("about:blank");
       await tab.goto(`${ownServer.url}#keys=R`);
       await waitForStart(tab);
       await assertShowsSnapshot(tab, "R");
@@ -197,22 +244,31 @@ for (const name of engineNames) {
       await tab.waitFor(() => navigator.serviceWorker.controller !== null, null, "the service worker in charge");
       // What the page handed the worker is gone once the worker is in charge: a later build's
       // install can never take it.
-      assert.deepEqual(await tab.evaluate(async () => (await caches.keys()).filter((name) => !name.startsWith("calventirasto-"))), []);
+      assert.deepEqual(
+        await tab.evaluate(async () => (await caches.keys()).filter((name) => !name.startsWith("calventirasto-"))),
+        [],
+      );
       const bodies = new Map();
       for (const { path: file, status, bytes } of proxy.requests)
         if (status === 200 && bytes > 0) bodies.set(file, [...(bodies.get(file) ?? []), bytes]);
-      const twice = [...bodies].filter(([, sizes]) => sizes.length > 1).map(([file, sizes]) => `${file}: ${sizes.join(" + ")} B`);
+      const twice = [...bodies]
+        .filter(([, sizes]) => sizes.length > 1)
+        .map(([file, sizes]) => `${file}: ${sizes.join(" + ")} B`);
       // WebKitGTK's automation session keeps no HTTP cache, so nothing it asks again can come
       // back as a 304, and its fetch() does not take the preloaded WebAssembly. The page hands
       // the service worker the WebAssembly it fetched, so the worker's install never downloads
       // it: at most the preload and the page's own fetch. What the parser loaded (the page, its
       // styles, script and icon) the worker downloads again there: noted, not failed.
       if (engine.name === "webkit" && twice.length > 0) {
-        assert.ok((bodies.get("/calventirasto.wasm") ?? []).length <= 2, `the WebAssembly downloaded again by the worker: ${twice.join(", ")}`);
+        assert.ok(
+          (bodies.get("/calventirasto.wasm") ?? []).length <= 2,
+          `the WebAssembly downloaded again by the worker: ${twice.join(", ")}`,
+        );
         return t.todo(`downloaded again: ${twice.join(", ")}`);
       }
       assert.deepEqual(twice, [], "no file's body came twice");
-      for (const file of ["/", "/calventirasto.js", "/calventirasto.wasm", "/sw.js"]) assert.ok(bodies.has(file), `${file} was downloaded`);
+      for (const file of ["/", "/calventirasto.js", "/calventirasto.wasm", "/sw.js"])
+        assert.ok(bodies.has(file), `${file} was downloaded`);
       const total = [...bodies.values()].flat().reduce((sum, bytes) => sum + bytes, 0);
       console.log(`${name}: a first visit downloads ${total} B in ${bodies.size} files`);
     });
@@ -227,10 +283,21 @@ for (const name of engineNames) {
           element.scrollIntoView({ block: "nearest", inline: "nearest" });
           const r = element.getBoundingClientRect();
           const v = view();
-          return r.width > 0 && r.height > 0 && r.left >= -0.5 && r.top >= -0.5 && r.right <= v.width + 0.5 && r.bottom <= v.height + 0.5;
+          return (
+            r.width > 0 &&
+            r.height > 0 &&
+            r.left >= -0.5 &&
+            r.top >= -0.5 &&
+            r.right <= v.width + 0.5 &&
+            r.bottom <= v.height + 0.5
+          );
         };
-        const controls = [...document.querySelectorAll("button, #screen")].filter((element) => element.offsetParent !== null && !element.closest("[hidden]"));
-        const hiddenFromView = controls.filter((element) => !inView(element)).map((element) => element.id || element.getAttribute("aria-label") || element.textContent);
+        const controls = [...document.querySelectorAll("button, #screen")].filter(
+          (element) => element.offsetParent !== null && !element.closest("[hidden]"),
+        );
+        const hiddenFromView = controls
+          .filter((element) => !inView(element))
+          .map((element) => element.id || element.getAttribute("aria-label") || element.textContent);
         const screen = document.getElementById("screen").getBoundingClientRect();
         return {
           scrollbars: innerWidth - root.clientWidth > 0 || innerHeight - root.clientHeight > 0,
@@ -243,7 +310,10 @@ for (const name of engineNames) {
       assert.ok(layout.controls >= 14, `${layout.controls} controls`);
       assert.deepEqual(layout.hiddenFromView, [], "every control can be scrolled wholly into view");
       if (layout.overflows) assert.equal(layout.scrollbars, true, "the scrollbars take room");
-      assert.ok(Math.abs(layout.screen.height - (layout.screen.width * 3) / 4) <= 1, `the picture ${layout.screen.width}x${layout.screen.height} is 4:3`);
+      assert.ok(
+        Math.abs(layout.screen.height - (layout.screen.width * 3) / 4) <= 1,
+        `the picture ${layout.screen.width}x${layout.screen.height} is 4:3`,
+      );
       await assertShowsSnapshot(tab, "");
     });
   });

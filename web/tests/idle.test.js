@@ -12,13 +12,16 @@ const figures = [];
 
 test.after(() => {
   for (const { where, share, timers } of figures)
-    console.log(`idle ${where}: ${(share * 100).toFixed(2)} % of a core over ${measuredSeconds} s, ${timers} timer callbacks`);
+    console.log(
+      `idle ${where}: ${(share * 100).toFixed(2)} % of a core over ${measuredSeconds} s, ${timers} timer callbacks`,
+    );
 });
 
 async function idleShare(viewer, where) {
   const cdp = await viewer.page.context().newCDPSession(viewer.page);
   await cdp.send("Performance.enable");
-  const taskSeconds = async () => (await cdp.send("Performance.getMetrics")).metrics.find((m) => m.name === "TaskDuration").value;
+  const taskSeconds = async () =>
+    (await cdp.send("Performance.getMetrics")).metrics.find((m) => m.name === "TaskDuration").value;
   const timersBefore = (await viewer.watched()).timerCallbacks;
   const before = await taskSeconds();
   const start = process.hrtime.bigint();

@@ -8,7 +8,14 @@ const path = require("node:path");
 let keyTextBytes, cp437Byte;
 test.before(async () => ({ keyTextBytes, cp437Byte } = await import("../key_text.js")));
 
-const keyDown = (key, modifiers = {}) => ({ key, ctrlKey: false, altKey: false, metaKey: false, isComposing: false, ...modifiers });
+const keyDown = (key, modifiers = {}) => ({
+  key,
+  ctrlKey: false,
+  altKey: false,
+  metaKey: false,
+  isComposing: false,
+  ...modifiers,
+});
 
 const cases = [
   // Typed characters, case kept.

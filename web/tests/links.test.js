@@ -91,7 +91,9 @@ for (const { link, script } of nulLinks) {
     const folder = fs.mkdtempSync(path.join(os.tmpdir(), "calventirasto-link-"));
     const keyFile = path.join(folder, "keys");
     fs.writeFileSync(keyFile, script);
-    const tool = spawnSync(snapshotTool, ["--keys-file", keyFile, "--out", path.join(folder, "out")], { encoding: "utf8" });
+    const tool = spawnSync(snapshotTool, ["--keys-file", keyFile, "--out", path.join(folder, "out")], {
+      encoding: "utf8",
+    });
     fs.rmSync(folder, { recursive: true, force: true });
     // The tool says FILE:LINE: WHY; the page, which has no file, says riga LINE: WHY.
     const located = new RegExp(`^calventirasto-snapshot: ${keyFile}:(\\d+): (.*)$`, "s").exec(tool.stderr.trim());
@@ -99,8 +101,14 @@ for (const { link, script } of nulLinks) {
     assert.ok(tool.status === 0 || reason, tool.stderr);
     const viewer = await ViewerPage.open(session.browser, `${session.server.url}#keys=${link}`);
     assert.equal((await viewer.progress()).linkError, reason);
-    assert.equal(await viewer.page.locator("#share-status").textContent(), reason === null ? "" : `Collegamento non valido: ${reason}`);
-    assert.equal(frameDifference(snapshotFrame(snapshotTool, reason === null ? script : ""), await viewer.frame()), null);
+    assert.equal(
+      await viewer.page.locator("#share-status").textContent(),
+      reason === null ? "" : `Collegamento non valido: ${reason}`,
+    );
+    assert.equal(
+      frameDifference(snapshotFrame(snapshotTool, reason === null ? script : ""), await viewer.frame()),
+      null,
+    );
     await viewer.close();
   });
 }
@@ -126,14 +134,15 @@ test("keys typed while the page loads are kept and given to the program in order
   await page.context().close();
 });
 
-
 test("a link opened where the page already is goes to that view", async () => {
   const viewer = await ViewerPage.open(session.browser, session.server.url);
   await viewer.page.evaluate(() => {
     window.earlierPage = true;
     location.hash = "#keys=R%20R%20N";
   });
-  await viewer.page.waitForFunction(() => !window.earlierPage && window.calventirasto?.state === "running", null, { timeout: waitTimeoutMs });
+  await viewer.page.waitForFunction(() => !window.earlierPage && window.calventirasto?.state === "running", null, {
+    timeout: waitTimeoutMs,
+  });
   assert.equal(frameDifference(snapshotFrame(snapshotTool, "R R N"), await viewer.frame()), null);
   await viewer.close();
 });
@@ -213,6 +222,8 @@ test("a link of 14,000 keys is replayed in slices, the page running between them
   assert.ok(turns >= 2, `${turns} turns of the page's own during the replay`);
   assert.equal(frameDifference(snapshotFrame(snapshotTool, keys), await viewer.frame()), null);
   const longest = await page.evaluate(() => window.longestTaskMs);
-  console.log(`a link of ${keyScriptWords(keys).length} keys at 4x slower CPU: ${turns} turns of the page's own while replayed; longest task of 50 ms or more: ${longest === 0 ? "none" : `${longest.toFixed(0)} ms`}`);
+  console.log(
+    `a link of ${keyScriptWords(keys).length} keys at 4x slower CPU: ${turns} turns of the page's own while replayed; longest task of 50 ms or more: ${longest === 0 ? "none" : `${longest.toFixed(0)} ms`}`,
+  );
   await page.context().close();
 });

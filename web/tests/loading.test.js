@@ -51,27 +51,38 @@ test("the WebAssembly is asked for before the script has arrived", async () => {
 async function countingProxy(target) {
   const counts = {};
   const proxy = http.createServer((request, response) => {
-    const upstream = http.request(new URL(request.url, target), { method: request.method, headers: request.headers }, (answer) => {
-      if (answer.statusCode === 200) counts[request.url] = (counts[request.url] ?? 0) + 1;
-      response.writeHead(answer.statusCode, answer.headers);
-      answer.pipe(response);
-    });
+    const upstream = http.request(
+      new URL(request.url, target),
+      { method: request.method, headers: request.headers },
+      (answer) => {
+        if (answer.statusCode === 200) counts[request.url] = (counts[request.url] ?? 0) + 1;
+        response.writeHead(answer.statusCode, answer.headers);
+        answer.pipe(response);
+      },
+    );
     request.pipe(upstream);
   });
   await new Promise((resolve) => proxy.listen(0, "127.0.0.1", resolve));
-  return { url: `http://127.0.0.1:${proxy.address().port}/`, counts, close: () => new Promise((resolve) => proxy.close(resolve)) };
+  return {
+    url: `http://127.0.0.1:${proxy.address().port}/`,
+    counts,
+    close: () => new Promise((resolve) => proxy.close(resolve)),
+  };
 }
 
 test("a first visit downloads each file once, the offline copy included", async () => {
   const proxy = await countingProxy(session.server.url);
   const context = await session.browser.newContext();
   const viewer = await ViewerPage.open(context, proxy.url);
-  await viewer.page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: waitTimeoutMs });
+  await viewer.page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, {
+    timeout: waitTimeoutMs,
+  });
   await context.close();
   await proxy.close();
   const twice = Object.entries(proxy.counts).filter(([, count]) => count > 1);
   assert.deepEqual(twice, [], JSON.stringify(proxy.counts));
-  for (const name of ["/", "/calventirasto.js", "/calventirasto.wasm", "/sw.js"]) assert.equal(proxy.counts[name], 1, `${name}: ${JSON.stringify(proxy.counts)}`);
+  for (const name of ["/", "/calventirasto.js", "/calventirasto.wasm", "/sw.js"])
+    assert.equal(proxy.counts[name], 1, `${name}: ${JSON.stringify(proxy.counts)}`);
 });
 
 test("a new build is announced on the page once it has taken charge", async () => {
@@ -82,7 +93,9 @@ test("a new build is announced on the page once it has taken charge", async () =
     fs.cpSync(site, folder, { recursive: true });
     server = await serveFolder(folder);
     const first = await ViewerPage.open(context, server.url);
-    await first.page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: waitTimeoutMs });
+    await first.page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, {
+      timeout: waitTimeoutMs,
+    });
     assert.equal(await first.page.locator("#update").isVisible(), false);
     // The next build: another service worker, as build.sh names each build's cache.
     const worker = path.join(folder, "sw.js");

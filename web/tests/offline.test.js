@@ -32,7 +32,10 @@ test("the single-file build runs from disk with no network: its first frame and 
   assert.equal(frameDifference(snapshotFrame(snapshotTool, ""), await viewer.frame()), null);
   await viewer.pressAll("R R N V <Up> <Enter>");
   assert.equal(frameDifference(snapshotFrame(snapshotTool, "R R N V <Up> <Enter>"), await viewer.frame()), null);
-  assert.deepEqual(requests.filter((url) => !url.startsWith("file:")), []);
+  assert.deepEqual(
+    requests.filter((url) => !url.startsWith("file:")),
+    [],
+  );
   assert.deepEqual(viewer.errors, []);
   await context.close();
 });
@@ -68,14 +71,18 @@ function keptSaverFiles(page) {
     const kept = {};
     for (const file of files) {
       const response = await cache.match(file);
-      if (response) kept[file] = file.endsWith(".js") ? await response.text() : (await response.arrayBuffer()).byteLength;
+      if (response)
+        kept[file] = file.endsWith(".js") ? await response.text() : (await response.arrayBuffer()).byteLength;
     }
     return { names, kept };
   }, saverFiles);
 }
 
 async function savesBoth(viewer) {
-  for (const [button, extension] of [["#save-gif", "gif"], ["#save-picture", "png"]]) {
+  for (const [button, extension] of [
+    ["#save-gif", "gif"],
+    ["#save-picture", "png"],
+  ]) {
     const [download] = await Promise.all([viewer.page.waitForEvent("download"), viewer.page.click(button)]);
     assert.match(download.suggestedFilename(), new RegExp(`\\.${extension}$`));
     assert.equal(await viewer.page.locator("#share-status").textContent(), `Salvato: ${download.suggestedFilename()}`);
@@ -89,7 +96,9 @@ test("after saving once, saving works offline too, and a new build keeps its own
   const context = await session.browser.newContext();
   try {
     const first = await ViewerPage.open(context, server.url);
-    await first.page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: waitTimeoutMs });
+    await first.page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, {
+      timeout: waitTimeoutMs,
+    });
     assert.deepEqual((await keptSaverFiles(first.page)).kept, {}, "nothing of saving before it is used");
     await first.pressAll("R N");
     await savesBoth(first);
@@ -113,7 +122,9 @@ test("after saving once, saving works offline too, and a new build keeps its own
     await first.page.reload();
     await first.page.locator("#update").waitFor({ state: "visible", timeout: waitTimeoutMs });
     // The new worker takes charge as it activates, and has dropped the older cache once activated.
-    await first.page.waitForFunction(() => navigator.serviceWorker.controller?.state === "activated", null, { timeout: waitTimeoutMs });
+    await first.page.waitForFunction(() => navigator.serviceWorker.controller?.state === "activated", null, {
+      timeout: waitTimeoutMs,
+    });
     const next = await keptSaverFiles(first.page);
     assert.deepEqual(next.names, ["calventirasto-next"]);
     assert.deepEqual(Object.keys(next.kept).sort(), [...saverFiles].sort(), "fetched anew with the rest");
@@ -139,7 +150,10 @@ test("the page can be installed: a manifest with the icons it names", async () =
   const manifest = await response.json();
   assert.equal(manifest.display, "standalone");
   assert.equal(manifest.start_url, "./");
-  assert.deepEqual(manifest.icons.map((icon) => icon.sizes), ["192x192", "512x512"]);
+  assert.deepEqual(
+    manifest.icons.map((icon) => icon.sizes),
+    ["192x192", "512x512"],
+  );
   for (const icon of manifest.icons) {
     const image = await viewer.page.request.get(new URL(icon.src, manifestUrl).href);
     assert.equal(image.headers()["content-type"], "image/png");

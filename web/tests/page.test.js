@@ -16,7 +16,9 @@ test.after(() => {
   const times = firstFrameTimes.filter((t) => t !== null).sort((a, b) => a - b);
   if (times.length > 0) {
     const median = times[Math.floor(times.length / 2)];
-    console.log(`first frame after navigation start: median ${median.toFixed(0)} ms, min ${times[0].toFixed(0)} ms, max ${times.at(-1).toFixed(0)} ms over ${times.length} loads`);
+    console.log(
+      `first frame after navigation start: median ${median.toFixed(0)} ms, min ${times[0].toFixed(0)} ms, max ${times.at(-1).toFixed(0)} ms over ${times.length} loads`,
+    );
   }
 });
 
@@ -34,7 +36,10 @@ const screens = [
   { name: "V: the viewpoint editor", keys: "V" },
   { name: "V turned: the editor's axes moved", keys: "V <Up> <Up> <Left>" },
   { name: "V turned and Enter: the new view", keys: "V <Up> <Up> <Left> <Enter>" },
-  { name: "a second visit to the editor from the turned view", keys: "V <Down> <Right> <Enter> V <Down> <Down> <Enter> n" },
+  {
+    name: "a second visit to the editor from the turned view",
+    keys: "V <Down> <Right> <Enter> V <Down> <Down> <Enter> n",
+  },
   { name: "I: the help page", keys: "I" },
   { name: "I x: the diagram", keys: "I x" },
   { name: "I x x: back to the view", keys: "R I x x" },
@@ -57,7 +62,23 @@ for (const screen of screens) {
 // A seeded storm of the program's keys, typed without waiting: the page queues what the
 // program has not yet taken, and every screen's key wait suspends and resumes many times.
 test("a storm of 1,500 keys typed ahead ends on the snapshot's screen", async () => {
-  const words = ["R", "r", "N", "n", "V", "v", "I", "i", "x", "<Up>", "<Down>", "<Left>", "<Right>", "<Enter>", "<Enter>"];
+  const words = [
+    "R",
+    "r",
+    "N",
+    "n",
+    "V",
+    "v",
+    "I",
+    "i",
+    "x",
+    "<Up>",
+    "<Down>",
+    "<Left>",
+    "<Right>",
+    "<Enter>",
+    "<Enter>",
+  ];
   let seed = 20240615;
   const next = () => (seed = (Math.imul(seed, 1103515245) + 12345) >>> 0) % words.length;
   const keys = Array.from({ length: 1500 }, () => words[next()]).join(" ");
@@ -145,7 +166,11 @@ for (const viewport of viewports) {
     const { screen, keys, scroll } = await layoutOf(viewer);
     // 4:3 but for the height's rounding to a whole device pixel.
     assert.ok(Math.abs(screen.height - (screen.width * 3) / 4) <= 0.51, `${screen.width}x${screen.height} is 4:3`);
-    for (const box of [screen, keys]) assert.ok(box.x >= 0 && box.y >= 0 && box.right <= viewport.width && box.bottom <= viewport.height, `${JSON.stringify(box)} is in the window`);
+    for (const box of [screen, keys])
+      assert.ok(
+        box.x >= 0 && box.y >= 0 && box.right <= viewport.width && box.bottom <= viewport.height,
+        `${JSON.stringify(box)} is in the window`,
+      );
     assert.equal(overlap(screen, keys), false);
     assert.deepEqual(scroll, [viewport.width, viewport.height], "nothing overflows");
     // As large as fits: limited by the height or by the width the keys leave, short of it only
@@ -153,7 +178,10 @@ for (const viewport of viewports) {
     const room = 24;
     if (viewport.keys === "beside") {
       assert.ok(keys.x >= screen.right, "the keys are right of the screen");
-      assert.ok(viewport.height - screen.height < room || viewport.width - screen.width - keys.width < room, JSON.stringify({ screen, keys }));
+      assert.ok(
+        viewport.height - screen.height < room || viewport.width - screen.width - keys.width < room,
+        JSON.stringify({ screen, keys }),
+      );
     } else {
       assert.ok(keys.y >= screen.bottom, "the keys are under the screen");
       assert.ok(screen.x < room && viewport.width - screen.width < room, "the screen spans the width");
@@ -180,7 +208,18 @@ test("keys with Ctrl, Alt or Meta and F5, F6, F11, F12 stay the browser's and ne
     window.prevented = [];
     window.addEventListener("keydown", (event) => event.defaultPrevented && window.prevented.push(event.key));
   });
-  for (const chord of ["Alt+q", "Alt+Q", "Control+r", "Alt+ArrowLeft", "Alt+d", "Meta+q", "Control+Alt+q", "F6", "F11", "F12"])
+  for (const chord of [
+    "Alt+q",
+    "Alt+Q",
+    "Control+r",
+    "Alt+ArrowLeft",
+    "Alt+d",
+    "Meta+q",
+    "Control+Alt+q",
+    "F6",
+    "F11",
+    "F12",
+  ])
     await viewer.page.keyboard.press(chord);
   await viewer.page.keyboard.press("x"); // a key the menu ignores, taken after all the above
   await viewer.waitForKeysTaken(1);
@@ -197,7 +236,11 @@ test("Tab leaves the canvas for the on-screen keys and Shift+Tab comes back; the
   const focusRing = () =>
     viewer.page.evaluate(() => {
       const style = getComputedStyle(document.activeElement);
-      return { id: document.activeElement.id, label: document.activeElement.getAttribute("aria-label"), ring: style.outlineStyle !== "none" && parseFloat(style.outlineWidth) >= 2 };
+      return {
+        id: document.activeElement.id,
+        label: document.activeElement.getAttribute("aria-label"),
+        ring: style.outlineStyle !== "none" && parseFloat(style.outlineWidth) >= 2,
+      };
     });
   await viewer.page.keyboard.press("Tab");
   assert.deepEqual(await focusRing(), { id: "", label: "V, punto di vista", ring: true });

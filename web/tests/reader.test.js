@@ -20,16 +20,32 @@ async function heard(viewer) {
 
 const steps = [
   ["", "", "Le sette stelle del Grande Carro viste da azimut 0°, elevazione 90°; nomi nascosti; riferimenti: nessuno"],
-  ["N", "Nomi mostrati", "Le sette stelle del Grande Carro viste da azimut 0°, elevazione 90°; nomi mostrati; riferimenti: nessuno"],
-  ["R", "Riferimenti: assi cartesiani", "Le sette stelle del Grande Carro viste da azimut 0°, elevazione 90°; nomi mostrati; riferimenti: assi cartesiani"],
+  [
+    "N",
+    "Nomi mostrati",
+    "Le sette stelle del Grande Carro viste da azimut 0°, elevazione 90°; nomi mostrati; riferimenti: nessuno",
+  ],
+  [
+    "R",
+    "Riferimenti: assi cartesiani",
+    "Le sette stelle del Grande Carro viste da azimut 0°, elevazione 90°; nomi mostrati; riferimenti: assi cartesiani",
+  ],
   ["R", "Riferimenti: assi cartesiani e linee di collegamento", null],
   ["R", "Riferimenti: nessuno", null],
-  ["V", "Punto di vista: azimut 0°, elevazione 90°. Frecce per girare, Invio per confermare", "Punto di vista: assi X, Y e Z visti da azimut 0°, elevazione 90°"],
+  [
+    "V",
+    "Punto di vista: azimut 0°, elevazione 90°. Frecce per girare, Invio per confermare",
+    "Punto di vista: assi X, Y e Z visti da azimut 0°, elevazione 90°",
+  ],
   ["<Up>", "Azimut 0°, elevazione 95°", "Punto di vista: assi X, Y e Z visti da azimut 0°, elevazione 95°"],
   ["<Left>", "Azimut 5°, elevazione 95°", null],
   ["<Right>", "Azimut 0°, elevazione 95°", null],
   ["<Right>", "Azimut 355°, elevazione 95°", null],
-  ["<Enter>", "Vista da azimut 355°, elevazione 95°", "Le sette stelle del Grande Carro viste da azimut 355°, elevazione 95°; nomi mostrati; riferimenti: nessuno"],
+  [
+    "<Enter>",
+    "Vista da azimut 355°, elevazione 95°",
+    "Le sette stelle del Grande Carro viste da azimut 355°, elevazione 95°; nomi mostrati; riferimenti: nessuno",
+  ],
   ["N", "Nomi nascosti", null],
   ["I", "Informazioni, pagina 1 di 2", "Informazioni, pagina 1 di 2: i tasti del programma"],
   ["x", "Informazioni, pagina 2 di 2", "Informazioni, pagina 2 di 2: disposizione delle stelle rispetto alla Terra"],
@@ -48,7 +64,11 @@ test("after each key the status says what changed, and the canvas's description 
   }
   await viewer.page.getByRole("button", { name: "Ricomincia" }).click();
   await viewer.waitForStart();
-  assert.deepEqual(await heard(viewer), { description: steps[0][2], spoken: "" }, "after Ricomincia, the first view again");
+  assert.deepEqual(
+    await heard(viewer),
+    { description: steps[0][2], spoken: "" },
+    "after Ricomincia, the first view again",
+  );
   assert.equal(await viewer.page.evaluate(() => document.getElementById("spoken").getAttribute("role")), "status");
   await viewer.close();
 });
@@ -67,7 +87,10 @@ test("the help page is read without its rule of dashes", async () => {
   const rows = await viewer.screenText();
   assert.ok(rows.length > 10, rows.join("\n"));
   assert.ok(rows.includes(" DI GRUPPO ASTROFILI"), rows.join("\n"));
-  assert.deepEqual(rows.filter((row) => !/[0-9A-Za-zÀ-ÿ]/.test(row)), []);
+  assert.deepEqual(
+    rows.filter((row) => !/[0-9A-Za-zÀ-ÿ]/.test(row)),
+    [],
+  );
   await viewer.close();
 });
 

@@ -24,9 +24,14 @@ function scratchFolder(t) {
 function snapshotPictures(folder, keys, width, height) {
   const out = path.join(folder, "snapshot");
   fs.rmSync(out, { recursive: true, force: true });
-  const run = spawnSync(snapshotTool, [...keyOptions(folder, keys), "--out", out, "--window", `${width}x${height}`], { encoding: "utf8" });
+  const run = spawnSync(snapshotTool, [...keyOptions(folder, keys), "--out", out, "--window", `${width}x${height}`], {
+    encoding: "utf8",
+  });
   assert.equal(run.status, 0, run.stderr);
-  return run.stdout.trim().split("\n").map((file) => PNG.sync.read(fs.readFileSync(file)));
+  return run.stdout
+    .trim()
+    .split("\n")
+    .map((file) => PNG.sync.read(fs.readFileSync(file)));
 }
 
 // The GIF decoded by Pillow: its size, loop, and one RGB picture per 200 ms it shows, so that a
@@ -35,14 +40,18 @@ function decodeGif(folder, file) {
   const raw = path.join(folder, "frames.rgb");
   const run = spawnSync("/usr/bin/python3", [path.join(root, "tests/gif_frames.py"), file, raw], { encoding: "utf8" });
   assert.equal(run.status, 0, run.stderr);
-  const lines = run.stdout.trim().split("\n").map((line) => line.split(" "));
+  const lines = run.stdout
+    .trim()
+    .split("\n")
+    .map((line) => line.split(" "));
   const [width, height] = lines[0].slice(1).map(Number);
   const bytes = fs.readFileSync(raw);
   const screens = [];
   lines.slice(2).forEach((frame, i) => {
     const duration = Number(frame[5]);
     assert.equal(duration % 200, 0, `frame ${i} lasts ${duration} ms`);
-    for (let n = 0; n < duration / 200; ++n) screens.push(bytes.subarray(i * width * height * 3, (i + 1) * width * height * 3));
+    for (let n = 0; n < duration / 200; ++n)
+      screens.push(bytes.subarray(i * width * height * 3, (i + 1) * width * height * 3));
   });
   return { width, height, loop: lines[1][1], screens };
 }
@@ -72,7 +81,10 @@ test("GIF: fetched only when pressed; every frame is the snapshot tool's PNG of 
   const { viewer, fetched } = await openWatched(session.server.url, { width: 1024, height: 768 });
   const keys = "R N V <Right> <Left> <Left> <Enter> I x x R";
   await viewer.pressAll(keys);
-  assert.deepEqual(fetched.filter((name) => name === "save.js" || name === "saver.wasm"), []);
+  assert.deepEqual(
+    fetched.filter((name) => name === "save.js" || name === "saver.wasm"),
+    [],
+  );
   const { file, suggested } = await saved(viewer, "#save-gif", folder, "session.gif");
   assert.match(suggested, /^calventirasto-\d{4}-\d\d-\d\d-\d\d-\d\d-\d\d\.gif$/);
   assert.ok(fetched.includes("save.js") && fetched.includes("saver.wasm"));
@@ -120,7 +132,10 @@ for (const { link, script, pressed } of linkSessions) {
 
 test("Ricomincia after a link that ends on Q starts a clean session: the address loses the link, the GIF holds only what came after", async (t) => {
   const folder = scratchFolder(t);
-  const viewer = await ViewerPage.open(session.browser, `${session.server.url}#keys=R%20N%20Q`, { viewport: { width: 800, height: 700 }, wait: false });
+  const viewer = await ViewerPage.open(session.browser, `${session.server.url}#keys=R%20N%20Q`, {
+    viewport: { width: 800, height: 700 },
+    wait: false,
+  });
   await viewer.page.waitForFunction(() => window.calventirasto?.state === "ended");
   await viewer.page.evaluate(() => (window.samePage = true));
   await viewer.page.getByRole("button", { name: "Ricomincia" }).click();
@@ -154,7 +169,10 @@ const namedAt = [
 
 test("the saved files are named after the local date and time they were saved at", async (t) => {
   const folder = scratchFolder(t);
-  const context = await session.browser.newContext({ timezoneId: "Asia/Kolkata", viewport: { width: 800, height: 700 } });
+  const context = await session.browser.newContext({
+    timezoneId: "Asia/Kolkata",
+    viewport: { width: 800, height: 700 },
+  });
   t.after(() => context.close());
   const viewer = await ViewerPage.open(context, session.server.url);
   await viewer.pressAll("R");
@@ -174,13 +192,19 @@ test("GIF is made off the page's thread: the page takes keys meanwhile, and the 
   await viewer.page.evaluate(() => {
     window.statusTexts = [];
     const status = document.getElementById("share-status");
-    new MutationObserver(() => window.statusTexts.push(status.textContent)).observe(status, { childList: true, characterData: true, subtree: true });
+    new MutationObserver(() => window.statusTexts.push(status.textContent)).observe(status, {
+      childList: true,
+      characterData: true,
+      subtree: true,
+    });
   });
   const keys = "R N ".repeat(150).trim();
   await viewer.pressAll(keys);
   const download = viewer.page.waitForEvent("download");
   await viewer.page.click("#save-gif");
-  await viewer.page.waitForFunction(() => /^Preparazione della GIF… [1-9]\d?%$/.test(document.getElementById("share-status").textContent));
+  await viewer.page.waitForFunction(() =>
+    /^Preparazione della GIF… [1-9]\d?%$/.test(document.getElementById("share-status").textContent),
+  );
   // The key is taken while the GIF is still being made.
   await viewer.press("V");
   const during = await viewer.page.evaluate(() => document.getElementById("share-status").textContent);
@@ -188,9 +212,15 @@ test("GIF is made off the page's thread: the page takes keys meanwhile, and the 
   const file = path.join(folder, "long.gif");
   await (await download).saveAs(file);
   const shown = await viewer.page.evaluate(() => window.statusTexts);
-  const percents = shown.filter((text) => text.startsWith("Preparazione della GIF… ")).map((text) => Number(text.match(/(\d+)%$/)[1]));
+  const percents = shown
+    .filter((text) => text.startsWith("Preparazione della GIF… "))
+    .map((text) => Number(text.match(/(\d+)%$/)[1]));
   assert.ok(percents.length >= 10, `progress shown ${percents.length} times`);
-  assert.deepEqual(percents, [...percents].sort((a, b) => a - b), "the progress only grows");
+  assert.deepEqual(
+    percents,
+    [...percents].sort((a, b) => a - b),
+    "the progress only grows",
+  );
   assert.equal(shown.at(-1), `Salvato: ${(await download).suggestedFilename()}`);
   const { lastGif } = await viewer.progress();
   assert.deepEqual([lastGif.width, lastGif.height, lastGif.screens], [1600, 1200, 300]);
@@ -199,7 +229,10 @@ test("GIF is made off the page's thread: the page takes keys meanwhile, and the 
 
 test("Immagine: a 4:3 PNG of the screen at the size shown, the snapshot tool's picture of it", async (t) => {
   const folder = scratchFolder(t);
-  for (const viewport of [{ width: 1024, height: 768 }, { width: 500, height: 900 }]) {
+  for (const viewport of [
+    { width: 1024, height: 768 },
+    { width: 500, height: 900 },
+  ]) {
     const { viewer } = await openWatched(session.server.url, viewport);
     const keys = "R R N V <Up> <Up>";
     await viewer.pressAll(keys);

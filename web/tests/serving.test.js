@@ -51,21 +51,33 @@ test("the page is sent with a strict Content-Security-Policy, and nothing outsid
   assert.match(policy, /style-src 'self';/);
   assert.match(policy, /img-src 'self';/);
   assert.equal(page.headers.get("x-content-type-options"), "nosniff");
-  for (const name of ["../page.js", "%2e%2e/serve.py", "missing.js", "index.html.gz"]) assert.equal((await get(name, "gzip")).status, 404, name);
+  for (const name of ["../page.js", "%2e%2e/serve.py", "missing.js", "index.html.gz"])
+    assert.equal((await get(name, "gzip")).status, 404, name);
 });
 
 test("the page itself (html, css, js, wasm) is under 50 KB gzipped", () => {
   const names = ["index.html", "calventirasto.css", "calventirasto.js", "calventirasto.wasm"];
-  const sizes = names.map((name) => ({ name, bytes: fs.statSync(path.join(site, name)).size, gzipped: zlib.gzipSync(fs.readFileSync(path.join(site, name)), { level: 9 }).length }));
+  const sizes = names.map((name) => ({
+    name,
+    bytes: fs.statSync(path.join(site, name)).size,
+    gzipped: zlib.gzipSync(fs.readFileSync(path.join(site, name)), { level: 9 }).length,
+  }));
   const total = sizes.reduce((sum, s) => sum + s.gzipped, 0);
   const single = zlib.gzipSync(fs.readFileSync(path.join(site, "calventirasto.html")), { level: 9 }).length;
-  console.log(`page size, gzip -9: ${sizes.map((s) => `${s.name} ${s.bytes} B -> ${s.gzipped} B`).join(", ")}; total ${total} B (${(total / 1024).toFixed(1)} KiB); calventirasto.html ${single} B`);
+  console.log(
+    `page size, gzip -9: ${sizes.map((s) => `${s.name} ${s.bytes} B -> ${s.gzipped} B`).join(", ")}; total ${total} B (${(total / 1024).toFixed(1)} KiB); calventirasto.html ${single} B`,
+  );
   assert.ok(total < 50000, `${total} bytes`);
 });
 
 test("any page may frame the page; the rest of the policy stays as strict", async () => {
   const policy = (await get("", "gzip")).headers.get("content-security-policy");
-  const directives = Object.fromEntries(policy.split(/;\s*/).map((item) => item.split(/\s+/)).map(([name, ...values]) => [name, values.join(" ")]));
+  const directives = Object.fromEntries(
+    policy
+      .split(/;\s*/)
+      .map((item) => item.split(/\s+/))
+      .map(([name, ...values]) => [name, values.join(" ")]),
+  );
   assert.deepEqual(directives, {
     "default-src": "'none'",
     "script-src": "'self' 'wasm-unsafe-eval'",
@@ -105,7 +117,11 @@ test("an unchanged file is answered 304 by its ETag or its date, each encoding w
   assert.match(tag, /^"[^"]+"$/);
   assert.ok(modified);
   const again = (headers) => fetch(url, { headers: { "Accept-Encoding": "gzip", ...headers } });
-  for (const headers of [{ "If-None-Match": tag }, { "If-None-Match": `"other", W/${tag}` }, { "If-Modified-Since": modified }]) {
+  for (const headers of [
+    { "If-None-Match": tag },
+    { "If-None-Match": `"other", W/${tag}` },
+    { "If-Modified-Since": modified },
+  ]) {
     const answer = await again(headers);
     assert.equal(answer.status, 304, JSON.stringify(headers));
     assert.equal((await answer.arrayBuffer()).byteLength, 0);
@@ -136,7 +152,9 @@ async function withOwnSite(prepare, check) {
 function rawStatus(url, target) {
   const { hostname, port } = new URL(url);
   return new Promise((resolve, reject) => {
-    const socket = net.connect(Number(port), hostname, () => socket.end(`GET ${target} HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n`));
+    const socket = net.connect(Number(port), hostname, () =>
+      socket.end(`GET ${target} HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n`),
+    );
     let answer = "";
     socket.on("data", (chunk) => (answer += chunk));
     socket.on("error", reject);

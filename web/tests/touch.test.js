@@ -16,11 +16,19 @@ async function openPhone() {
   return { context, viewer };
 }
 
-const keyLabels = { V: "V, punto di vista", "<Up>": "Su", "<Left>": "Sinistra", "<Enter>": "Invio", I: "I, informazioni", x: "Q, esci" };
+const keyLabels = {
+  V: "V, punto di vista",
+  "<Up>": "Su",
+  "<Left>": "Sinistra",
+  "<Enter>": "Invio",
+  I: "I, informazioni",
+  x: "Q, esci",
+};
 
 test("taps alone reach the editor, turn the view and come back, as the keys would", async () => {
   const { context, viewer } = await openPhone();
-  const tap = (word) => viewer.deliver(() => viewer.page.getByRole("button", { name: keyLabels[word], exact: true }).tap());
+  const tap = (word) =>
+    viewer.deliver(() => viewer.page.getByRole("button", { name: keyLabels[word], exact: true }).tap());
   for (const word of ["V", "<Up>", "<Up>", "<Left>"]) await tap(word);
   assert.equal(frameDifference(snapshotFrame(snapshotTool, "V <Up> <Up> <Left>"), await viewer.frame()), null);
   await tap("<Enter>");
@@ -31,7 +39,9 @@ test("taps alone reach the editor, turn the view and come back, as the keys woul
 
 test("every on-screen key is big enough for a finger, and all sit under the screen", async () => {
   const { context, viewer } = await openPhone();
-  const boxes = await viewer.page.evaluate(() => [...document.querySelectorAll("#keys button")].map((b) => b.getBoundingClientRect().toJSON()));
+  const boxes = await viewer.page.evaluate(() =>
+    [...document.querySelectorAll("#keys button")].map((b) => b.getBoundingClientRect().toJSON()),
+  );
   const screen = await viewer.page.locator("#screen").boundingBox();
   assert.equal(boxes.length, 11);
   for (const box of boxes) {
@@ -43,7 +53,8 @@ test("every on-screen key is big enough for a finger, and all sit under the scre
 
 test("a swipe from the left edge, or across the screen, neither navigates, scrolls nor zooms", async () => {
   const { context, viewer } = await openPhone();
-  const where = () => viewer.page.evaluate(() => [location.href, history.length, scrollX, scrollY, visualViewport.scale]);
+  const where = () =>
+    viewer.page.evaluate(() => [location.href, history.length, scrollX, scrollY, visualViewport.scale]);
   const before = await where();
   const cdp = await context.newCDPSession(viewer.page);
   const swipe = async (from, to) => {
@@ -85,10 +96,17 @@ for (const { viewport, deviceScaleFactor, across } of fits) {
     const placed = await viewer.page.evaluate(() => {
       const canvas = document.getElementById("screen");
       const box = canvas.getBoundingClientRect();
-      return { box: [box.x, box.y, box.width, box.height].map((v) => v * devicePixelRatio), backing: [canvas.width, canvas.height] };
+      return {
+        box: [box.x, box.y, box.width, box.height].map((v) => v * devicePixelRatio),
+        backing: [canvas.width, canvas.height],
+      };
     });
     // Layout keeps 1/64 of a CSS pixel: within that of a whole device pixel.
-    for (const value of placed.box) assert.ok(Math.abs(value - Math.round(value)) <= (deviceScaleFactor / 64) * 1.01, `${placed.box} in device pixels`);
+    for (const value of placed.box)
+      assert.ok(
+        Math.abs(value - Math.round(value)) <= (deviceScaleFactor / 64) * 1.01,
+        `${placed.box} in device pixels`,
+      );
     assert.equal(Math.round(placed.box[2]), across);
     assert.equal(Math.round(placed.box[3]), Math.round((across * 3) / 4));
     assert.deepEqual(placed.backing, [across, Math.round((across * 3) / 4)]);
@@ -109,7 +127,11 @@ test("a held on-screen arrow repeats as a held key does, and stops when let go",
   const sent = (await viewer.progress()).keysSent;
   await viewer.waitForKeysTaken(sent);
   const ups = sent - 1;
-  assert.equal(frameDifference(snapshotFrame(snapshotTool, `V ${"<Up> ".repeat(ups)}`), await viewer.frame()), null, `${ups} steps`);
+  assert.equal(
+    frameDifference(snapshotFrame(snapshotTool, `V ${"<Up> ".repeat(ups)}`), await viewer.frame()),
+    null,
+    `${ups} steps`,
+  );
   // Let go, it gives no more: a tap on another key is the next key.
   await viewer.deliver(() => viewer.page.getByRole("button", { name: "Invio" }).tap());
   assert.equal((await viewer.progress()).keysSent, sent + 1);
@@ -157,9 +179,13 @@ for (const { name, link, open } of notTakingYet) {
     await page.addInitScript(() => {
       window.repeatTurns = 0;
       const setTimer = window.setTimeout;
-      window.setTimeout = (callback, ...rest) => setTimer.call(window, (...args) => (++window.repeatTurns, callback(...args)), ...rest);
+      window.setTimeout = (callback, ...rest) =>
+        setTimer.call(window, (...args) => (++window.repeatTurns, callback(...args)), ...rest);
     });
-    const letGo = await open(page, link === "" ? session.server.url : `${session.server.url}#keys=${encodeURIComponent(link)}`);
+    const letGo = await open(
+      page,
+      link === "" ? session.server.url : `${session.server.url}#keys=${encodeURIComponent(link)}`,
+    );
     const viewer = new ViewerPage(page, true);
     const box = await page.locator("#keys .r").boundingBox();
     await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
@@ -173,7 +199,11 @@ for (const { name, link, open } of notTakingYet) {
     await page.mouse.up();
     const sent = (await viewer.progress()).keysSent;
     await viewer.waitForKeysTaken(sent);
-    assert.equal(frameDifference(snapshotFrame(snapshotTool, `${link} ${"R ".repeat(sent)}`), await viewer.frame()), null, `${sent} R's after the link`);
+    assert.equal(
+      frameDifference(snapshotFrame(snapshotTool, `${link} ${"R ".repeat(sent)}`), await viewer.frame()),
+      null,
+      `${sent} R's after the link`,
+    );
     assert.deepEqual(viewer.errors, []);
     await context.close();
   });
@@ -194,7 +224,9 @@ test("Schermo intero puts the page in full screen and back", async () => {
   const { context, viewer } = await openPhone();
   const control = viewer.page.getByRole("button", { name: "Schermo intero" });
   await control.tap();
-  await viewer.page.waitForFunction(() => document.fullscreenElement === document.documentElement, null, { timeout: 15000 });
+  await viewer.page.waitForFunction(() => document.fullscreenElement === document.documentElement, null, {
+    timeout: 15000,
+  });
   await viewer.page.getByRole("button", { name: "Esci da schermo intero" }).tap();
   await viewer.page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 15000 });
   assert.equal((await viewer.progress()).keysSent, 0);
@@ -216,7 +248,13 @@ for (const device of shortScreens) {
     const context = await session.browser.newContext(device);
     const viewer = await ViewerPage.open(context, session.server.url);
     const screen = await viewer.page.locator("#screen").boundingBox();
-    assert.ok(screen.x >= 0 && screen.y >= 0 && screen.x + screen.width <= width + 0.5 && screen.y + screen.height <= height + 0.5, JSON.stringify(screen));
+    assert.ok(
+      screen.x >= 0 &&
+        screen.y >= 0 &&
+        screen.x + screen.width <= width + 0.5 &&
+        screen.y + screen.height <= height + 0.5,
+      JSON.stringify(screen),
+    );
     assert.ok(Math.abs(screen.height - (screen.width * 3) / 4) <= 0.51, "4:3");
     const controls = viewer.page.locator("#controls button:visible");
     const count = await controls.count();
@@ -226,10 +264,17 @@ for (const device of shortScreens) {
       await control.scrollIntoViewIfNeeded();
       const reached = await control.evaluate((element) => {
         const box = element.getBoundingClientRect();
-        const inWindow = box.top >= 0 && box.left >= 0 && box.bottom <= innerHeight + 0.5 && box.right <= innerWidth + 0.5;
-        return inWindow && document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2)?.closest("button") === element;
+        const inWindow =
+          box.top >= 0 && box.left >= 0 && box.bottom <= innerHeight + 0.5 && box.right <= innerWidth + 0.5;
+        return (
+          inWindow &&
+          document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2)?.closest("button") === element
+        );
       });
-      assert.ok(reached, `${await control.getAttribute("aria-label") ?? await control.textContent()} is out of reach`);
+      assert.ok(
+        reached,
+        `${(await control.getAttribute("aria-label")) ?? (await control.textContent())} is out of reach`,
+      );
     }
     await context.close();
   });

@@ -46,9 +46,16 @@ async function canvasPicture(tab) {
     const canvas = document.getElementById("screen");
     const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
     let bytes = "";
-    for (let at = 0; at < data.length; at += 0x8000) bytes += String.fromCharCode.apply(null, data.subarray(at, at + 0x8000));
+    for (let at = 0; at < data.length; at += 0x8000)
+      bytes += String.fromCharCode.apply(null, data.subarray(at, at + 0x8000));
     const r = canvas.getBoundingClientRect();
-    return { width: canvas.width, height: canvas.height, base64: btoa(bytes), box: { x: r.x, y: r.y, width: r.width, height: r.height }, ratio: devicePixelRatio };
+    return {
+      width: canvas.width,
+      height: canvas.height,
+      base64: btoa(bytes),
+      box: { x: r.x, y: r.y, width: r.width, height: r.height },
+      ratio: devicePixelRatio,
+    };
   });
   return { width, height, rgba: Buffer.from(base64, "base64"), box, ratio };
 }
@@ -89,7 +96,8 @@ function keepDownloads(tab) {
         .then((buffer) => {
           let bytes = "";
           const view = new Uint8Array(buffer);
-          for (let at = 0; at < view.length; at += 0x8000) bytes += String.fromCharCode.apply(null, view.subarray(at, at + 0x8000));
+          for (let at = 0; at < view.length; at += 0x8000)
+            bytes += String.fromCharCode.apply(null, view.subarray(at, at + 0x8000));
           window.keptDownloads.push({ name, base64: btoa(bytes) });
         });
     };
@@ -98,8 +106,24 @@ function keepDownloads(tab) {
 
 // The next file kept by keepDownloads, as { name, bytes }.
 async function nextDownload(tab, count) {
-  const kept = await tab.waitFor((n) => window.keptDownloads.length >= n && window.keptDownloads[n - 1], count, "a download");
+  const kept = await tab.waitFor(
+    (n) => window.keptDownloads.length >= n && window.keptDownloads[n - 1],
+    count,
+    "a download",
+  );
   return { name: kept.name, bytes: Buffer.from(kept.base64, "base64") };
 }
 
-module.exports = { canvasPicture, deliver, keepDownloads, nextDownload, pressAll, programScreen, progress, until, waitForStart, words, keyOf };
+module.exports = {
+  canvasPicture,
+  deliver,
+  keepDownloads,
+  nextDownload,
+  pressAll,
+  programScreen,
+  progress,
+  until,
+  waitForStart,
+  words,
+  keyOf,
+};

@@ -87,11 +87,17 @@ class Tab {
       if (left < 0 || top < 0 || left + width > shot.width || top + height > shot.height) return null;
       const rgba = Buffer.alloc(width * height * 4);
       for (let row = 0; row < height; ++row)
-        shot.rgba.copy(rgba, row * width * 4, ((top + row) * shot.width + left) * 4, ((top + row) * shot.width + left + width) * 4);
+        shot.rgba.copy(
+          rgba,
+          row * width * 4,
+          ((top + row) * shot.width + left) * 4,
+          ((top + row) * shot.width + left + width) * 4,
+        );
       return { width, height, rgba };
     };
     const placed = crop(x, y);
-    if (placed === null) throw new Error(`${width}x${height} at ${x},${y} is outside the ${shot.width}x${shot.height} screenshot`);
+    if (placed === null)
+      throw new Error(`${width}x${height} at ${x},${y} is outside the ${shot.width}x${shot.height} screenshot`);
     if (expected === null || placed.rgba.equals(expected.rgba)) return placed;
     for (const dy of [0, -1, 1, -2, 2])
       for (const dx of [0, -1, 1, -2, 2]) {
@@ -150,7 +156,9 @@ class ChromiumTab extends Tab {
   // A new viewport, and with `ratio` a new device-pixel ratio, for the open page.
   async resize({ width, height, ratio }) {
     if (ratio === undefined) return this.page.setViewportSize({ width, height });
-    await (await this.devtools()).send("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor: ratio, mobile: false });
+    await (
+      await this.devtools()
+    ).send("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor: ratio, mobile: false });
     this.ratioChanged = true;
     // An idle headless page draws no frame of its own, and the rendering steps that tell the
     // page (its media queries, its observers) run only with one: one is drawn.
@@ -163,7 +171,14 @@ class ChromiumTab extends Tab {
 
 async function launchChromium() {
   const { chromium } = require("playwright-core");
-  const args = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking", "--disable-component-update", "--disable-sync"];
+  const args = [
+    "--disable-gpu",
+    "--disable-quic",
+    "--no-first-run",
+    "--disable-background-networking",
+    "--disable-component-update",
+    "--disable-sync",
+  ];
   if (process.getuid?.() === 0) args.push("--no-sandbox");
   const browser = await chromium.launch({
     executablePath: systemProgram("chromium"),
@@ -276,7 +291,10 @@ class WebKitTab extends Tab {
     return this.driver.get(url);
   }
   press(key) {
-    return this.driver.actions().sendKeys(webDriverKeys[key] ?? key).perform();
+    return this.driver
+      .actions()
+      .sendKeys(webDriverKeys[key] ?? key)
+      .perform();
   }
   async click(selector) {
     const { By } = require("selenium-webdriver");
@@ -353,7 +371,17 @@ async function startWebKitDriver(display, home, scale) {
   const port = await freePort();
   const driver = spawn(systemProgram("WebKitWebDriver"), [`--port=${port}`, "--host=127.0.0.1"], {
     stdio: "ignore",
-    env: { ...process.env, DISPLAY: display, HOME: home, XDG_CONFIG_HOME: path.join(home, "config"), XDG_CACHE_HOME: path.join(home, "cache"), XDG_DATA_HOME: path.join(home, "data"), GDK_SCALE: String(scale), GDK_BACKEND: "x11", NO_AT_BRIDGE: "1" },
+    env: {
+      ...process.env,
+      DISPLAY: display,
+      HOME: home,
+      XDG_CONFIG_HOME: path.join(home, "config"),
+      XDG_CACHE_HOME: path.join(home, "cache"),
+      XDG_DATA_HOME: path.join(home, "data"),
+      GDK_SCALE: String(scale),
+      GDK_BACKEND: "x11",
+      NO_AT_BRIDGE: "1",
+    },
   });
   const exited = new Promise((resolve) => driver.once("exit", resolve));
   const url = `http://127.0.0.1:${port}`;
@@ -382,7 +410,11 @@ async function launchWebKit() {
   fs.writeFileSync(path.join(home, "config", "gtk-3.0", "settings.ini"), "[Settings]\ngtk-overlay-scrolling = false\n");
   const xvfb = await startXvfb();
   const drivers = new Map();
-  const miniBrowser = [...fs.readdirSync("/usr/lib").flatMap((dir) => [`/usr/lib/${dir}/webkit2gtk-4.1/MiniBrowser`, `/usr/lib/${dir}/webkitgtk-6.0/MiniBrowser`])].find((file) => fs.existsSync(file));
+  const miniBrowser = [
+    ...fs
+      .readdirSync("/usr/lib")
+      .flatMap((dir) => [`/usr/lib/${dir}/webkit2gtk-4.1/MiniBrowser`, `/usr/lib/${dir}/webkitgtk-6.0/MiniBrowser`]),
+  ].find((file) => fs.existsSync(file));
   return {
     name: "webkit",
     ratios: (ratio) => Number.isInteger(ratio),
@@ -402,7 +434,10 @@ async function launchWebKit() {
       }
       // The browser's window is wider than its toolbar allows to be narrowed: a frame of the
       // size stands in for the viewport (the page then takes keys once clicked into).
-      await driver.manage().window().setRect({ width: Math.max(width, 800), height: Math.max(height, 600) + 100 });
+      await driver
+        .manage()
+        .window()
+        .setRect({ width: Math.max(width, 800), height: Math.max(height, 600) + 100 });
       await tab.goto(await framingPage(url, { width, height }));
       await tab.enterFrame();
       tab.framed = true;

@@ -7,13 +7,17 @@ const http = require("node:http");
 function recordingProxy(target) {
   const requests = [];
   const proxy = http.createServer((request, response) => {
-    const upstream = http.request(new URL(request.url, target), { method: request.method, headers: { ...request.headers, host: new URL(target).host } }, (answer) => {
-      const seen = { path: new URL(request.url, target).pathname, status: answer.statusCode, bytes: 0 };
-      requests.push(seen);
-      response.writeHead(answer.statusCode, answer.headers);
-      answer.on("data", (chunk) => (seen.bytes += chunk.length));
-      answer.pipe(response);
-    });
+    const upstream = http.request(
+      new URL(request.url, target),
+      { method: request.method, headers: { ...request.headers, host: new URL(target).host } },
+      (answer) => {
+        const seen = { path: new URL(request.url, target).pathname, status: answer.statusCode, bytes: 0 };
+        requests.push(seen);
+        response.writeHead(answer.statusCode, answer.headers);
+        answer.on("data", (chunk) => (seen.bytes += chunk.length));
+        answer.pipe(response);
+      },
+    );
     upstream.on("error", () => response.destroy());
     request.pipe(upstream);
   });

@@ -7,7 +7,8 @@ const { launchBrowser } = require("./viewer_page");
 
 const root = path.resolve(__dirname, "../../..");
 const site = path.resolve(process.env.CALVENTIRASTO_SITE ?? path.join(root, "build-web/site"));
-const snapshotTool = process.env.CALVENTIRASTO_SNAPSHOT ?? path.join(root, "build-web/host/snapshot/calventirasto-snapshot");
+const snapshotTool =
+  process.env.CALVENTIRASTO_SNAPSHOT ?? path.join(root, "build-web/host/snapshot/calventirasto-snapshot");
 
 // { server, browser }, filled in before the file's first test and closed after its last.
 function useServerAndBrowser() {

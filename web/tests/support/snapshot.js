@@ -20,7 +20,9 @@ function snapshotFrame(tool, keyScript, { window = null } = {}) {
   try {
     const size = window === null ? [] : ["--window", `${window[0]}x${window[1]}`];
     const out = path.join(folder, "out");
-    const run = spawnSync(tool, [...keyOptions(folder, keyScript), "--out", out, "--last", ...size], { encoding: "utf8" });
+    const run = spawnSync(tool, [...keyOptions(folder, keyScript), "--out", out, "--last", ...size], {
+      encoding: "utf8",
+    });
     if (run.error) throw run.error;
     if (run.status !== 0)
       throw new Error(`the snapshot tool failed on '${keyScript}' (status ${run.status}): ${run.stderr}`);

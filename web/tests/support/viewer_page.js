@@ -59,7 +59,9 @@ function watchPage() {
     const original = window[name];
     if (original) window[name] = (callback, ...rest) => original.call(window, counted(callback), ...rest);
   }
-  document.addEventListener("securitypolicyviolation", (event) => watched.violations.push(`${event.violatedDirective} ${event.blockedURI}`));
+  document.addEventListener("securitypolicyviolation", (event) =>
+    watched.violations.push(`${event.violatedDirective} ${event.blockedURI}`),
+  );
 }
 
 class ViewerPage {
