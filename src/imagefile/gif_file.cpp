@@ -127,107 +127,108 @@ struct FramePixels {
 
 // The LZW image data: the minimum code size, then the codes. Where a pixel may be either of
 // two indices, a string goes on with whichever the table holds, the preferred one first, and a
-// new one begins with the preferred one. One coder for each way of choosing, so that the choice
-// costs nothing per pixel.
-template <FramePixels::Choice choice>
-class LzwCoder {
+// new one begins with the preferred one. One coder for each way of choosing (and one for a frame
+// all opaque), so that the choice costs nothing per pixel. `table` is the string table as a
+// tree: entry code * 2^minimumCodeSize + c is the code of string `code` followed by index c, 0
+// for none (no string's code is 0); it comes all zero and is left so, only its used rows cleared.
+template <FramePixels::Choice choice, bool opaque>
+std::vector<std::uint8_t> lzwCode(const FramePixels& frame, std::vector<std::uint16_t>& table) {
     using Choice = FramePixels::Choice;
-
-public:
-    explicit LzwCoder(const FramePixels& frame)
-        : frame_(frame),
-          values_(1u << frame.minimumCodeSize),
-          next_(static_cast<std::size_t>(lastCode + 1) * values_, 0) {}
-
-    std::vector<std::uint8_t> code() {
-        const unsigned clearCode = values_, endCode = values_ + 1;
-        std::vector<std::uint8_t> out;
-        out.reserve(frame_.index.size() / 2 + 64);
-        out.push_back(static_cast<std::uint8_t>(frame_.minimumCodeSize));
-        CodePacker packer(out);
-        int codeSize = frame_.minimumCodeSize + 1;
-        unsigned maxCode = endCode;
-        // No clear code first: every decoder starts an image with an empty table, as a clear
-        // would leave it.
-        const std::size_t size = frame_.index.size();
-        const std::uint8_t* index = frame_.index.data();
-        const std::uint8_t* unchanged = frame_.unchanged != nullptr ? frame_.unchanged->data() : nullptr;
-        unsigned current = 0;
-        for (std::size_t at = 0; at < size; ++at) {
-            // The index preferred, and the other one the pixel may be (values_ for none).
-            const unsigned own = index[at];
-            unsigned first = own, second = values_;
-            if (unchanged != nullptr && unchanged[at] != 0) {
-                const bool ownToo = own < values_;
-                bool ownPreferred = false;
-                if constexpr (choice == Choice::ownFirst) ownPreferred = true;
-                if constexpr (choice == Choice::likeTheLast) ownPreferred = own == last_;
-                if constexpr (choice == Choice::likeAChangedRun) ownPreferred = own == last_ && inChangedRun_;
-                first = ownToo && ownPreferred ? own : frame_.transparent;
-                if (choice != Choice::transparentOnly && ownToo) second = first == own ? frame_.transparent : own;
-            }
-            if (at == 0) {
-                current = first;
-                took(false, first);
-                continue;
-            }
-            std::uint16_t* children = &next_[static_cast<std::size_t>(current) * values_];
-            unsigned found = children[first];
-            unsigned taken = first;
-            if (found == 0 && second != values_) {
+    const int rowBits = frame.minimumCodeSize;
+    const unsigned values = 1u << rowBits;
+    const unsigned clearCode = values, endCode = values + 1, none = values;
+    std::uint16_t* __restrict next = table.data();
+    std::vector<std::uint8_t> out;
+    out.reserve(frame.index.size() / 2 + 64);
+    out.push_back(static_cast<std::uint8_t>(frame.minimumCodeSize));
+    CodePacker packer(out);
+    int codeSize = frame.minimumCodeSize + 1;
+    unsigned maxCode = endCode;
+    const std::size_t size = frame.index.size();
+    const std::uint8_t* __restrict index = frame.index.data();
+    const std::uint8_t* __restrict unchanged = opaque ? nullptr : frame.unchanged->data();
+    const unsigned transparent = frame.transparent;
+    unsigned last = 0;    // the index the pixel before was taken as
+    bool inRun = false;   // and it is of a run of one colour that began at a changed pixel
+    const auto took = [&](bool free, unsigned taken) {
+        if constexpr (choice == Choice::likeAChangedRun)
+            inRun = taken != transparent && (!free || (inRun && taken == last));
+        last = taken;
+    };
+    // The index preferred, and the other one the pixel may be (none for none).
+    const auto choose = [&](std::size_t at, bool free, unsigned& first, unsigned& second) {
+        const unsigned own = index[at];
+        first = own;
+        second = none;
+        if (!free) return;
+        const bool ownToo = own < values;
+        bool ownPreferred = false;
+        if constexpr (choice == Choice::ownFirst) ownPreferred = true;
+        if constexpr (choice == Choice::likeTheLast) ownPreferred = own == last;
+        if constexpr (choice == Choice::likeAChangedRun) ownPreferred = own == last && inRun;
+        first = ownToo && ownPreferred ? own : transparent;
+        if (choice != Choice::transparentOnly && ownToo) second = first == own ? transparent : own;
+    };
+    // No clear code first: every decoder starts an image with an empty table, as a clear
+    // would leave it.
+    unsigned current = 0;
+    if (size > 0) {
+        unsigned first = 0, second = 0;
+        choose(0, !opaque && unchanged[0] != 0, first, second);
+        current = first;
+        took(false, first);
+    }
+    for (std::size_t at = 1; at < size; ++at) {
+        const bool free = !opaque && unchanged[at] != 0;
+        unsigned first = 0, second = 0;
+        choose(at, free, first, second);
+        std::uint16_t* __restrict children = next + (static_cast<std::size_t>(current) << rowBits);
+        unsigned found = children[first];
+        unsigned taken = first;
+        if constexpr (!opaque && choice != Choice::transparentOnly) {
+            if (found == 0 && second != none) {
                 found = children[second];
                 taken = second;
             }
-            if (found != 0) {
-                current = found;
-                took(unchanged != nullptr && unchanged[at] != 0, taken);
-                continue;
-            }
-            took(unchanged != nullptr && unchanged[at] != 0, first);
-            packer.put(current, codeSize);
-            children[first] = static_cast<std::uint16_t>(++maxCode);
-            if (maxCode >= (1u << codeSize)) ++codeSize;
-            if (maxCode == lastCode) {
-                packer.put(clearCode, codeSize);
-                std::fill(next_.begin(), next_.end(), 0);
-                codeSize = frame_.minimumCodeSize + 1;
-                maxCode = endCode;
-            }
-            current = first;
         }
+        if (found != 0) {
+            current = found;
+            took(free, taken);
+            continue;
+        }
+        took(free, first);
         packer.put(current, codeSize);
-        // A decoder counts a table entry for every code it reads, the last one too: the end code
-        // comes at the size that entry gives.
-        if (maxCode + 1 >= (1u << codeSize) && codeSize < 12) ++codeSize;
-        packer.put(endCode, codeSize);
-        packer.end();
-        return out;
+        children[first] = static_cast<std::uint16_t>(++maxCode);
+        if (maxCode >= (1u << codeSize)) ++codeSize;
+        if (maxCode == lastCode) {
+            packer.put(clearCode, codeSize);
+            std::fill_n(next, static_cast<std::size_t>(lastCode + 1) << rowBits, std::uint16_t{0});
+            codeSize = frame.minimumCodeSize + 1;
+            maxCode = endCode;
+        }
+        current = first;
     }
+    packer.put(current, codeSize);
+    // A decoder counts a table entry for every code it reads, the last one too: the end code
+    // comes at the size that entry gives.
+    if (maxCode + 1 >= (1u << codeSize) && codeSize < 12) ++codeSize;
+    packer.put(endCode, codeSize);
+    packer.end();
+    // Only the rows of codes up to maxCode hold entries.
+    std::fill_n(next, static_cast<std::size_t>(maxCode + 1) << rowBits, std::uint16_t{0});
+    return out;
+}
 
-private:
-    void took(bool free, unsigned index) {
-        if constexpr (choice == Choice::likeAChangedRun)
-            inChangedRun_ = index != frame_.transparent && (!free || (inChangedRun_ && index == last_));
-        last_ = index;
-    }
-
-    const FramePixels& frame_;
-    unsigned values_;
-    unsigned last_ = 0;          // the index the pixel before was taken as
-    bool inChangedRun_ = false;  // and it is of a run of one colour that began at a changed pixel
-    // The string table as a tree: the code of string `code` followed by index c, 0 for none (no
-    // string's code is 0).
-    std::vector<std::uint16_t> next_;
-};
-
-std::vector<std::uint8_t> lzwImageData(const FramePixels& frame) {
+std::vector<std::uint8_t> lzwImageData(const FramePixels& frame, std::vector<std::uint16_t>& table) {
+    using Choice = FramePixels::Choice;
+    table.resize(static_cast<std::size_t>(lastCode + 1) * colours);
+    if (frame.unchanged == nullptr) return lzwCode<Choice::transparentOnly, true>(frame, table);
     switch (frame.choice) {
-        case FramePixels::Choice::transparentOnly: return LzwCoder<FramePixels::Choice::transparentOnly>(frame).code();
-        case FramePixels::Choice::transparentFirst:
-            return LzwCoder<FramePixels::Choice::transparentFirst>(frame).code();
-        case FramePixels::Choice::ownFirst: return LzwCoder<FramePixels::Choice::ownFirst>(frame).code();
-        case FramePixels::Choice::likeTheLast: return LzwCoder<FramePixels::Choice::likeTheLast>(frame).code();
-        case FramePixels::Choice::likeAChangedRun: return LzwCoder<FramePixels::Choice::likeAChangedRun>(frame).code();
+        case Choice::transparentOnly: return lzwCode<Choice::transparentOnly, false>(frame, table);
+        case Choice::transparentFirst: return lzwCode<Choice::transparentFirst, false>(frame, table);
+        case Choice::ownFirst: return lzwCode<Choice::ownFirst, false>(frame, table);
+        case Choice::likeTheLast: return lzwCode<Choice::likeTheLast, false>(frame, table);
+        case Choice::likeAChangedRun: return lzwCode<Choice::likeAChangedRun, false>(frame, table);
     }
     return {};
 }
@@ -337,20 +338,40 @@ void GifWriter::writePending() {
     const std::size_t area = static_cast<std::size_t>(rect.width) * static_cast<std::size_t>(rect.height);
     std::vector<std::uint8_t> index(area);
     std::vector<std::uint8_t> unchanged(shown_.empty() ? 0 : area);
-    std::array<bool, colours> used{}, usedByChanged{};
+    // The colours the rectangle shows, and those its changed pixels show (marks, not a running
+    // mask, so that no pixel waits for the one before).
+    std::array<std::uint8_t, colours> shownColours{}, changedColours{};
+    const std::array<std::uint8_t, colours> tableIndex = tableIndex_;
     for (int y = 0; y < rect.height; ++y) {
         const std::size_t from = static_cast<std::size_t>(rect.top + y) * static_cast<std::size_t>(width_) +
                                  static_cast<std::size_t>(rect.left);
-        for (int x = 0; x < rect.width; ++x) {
-            const std::size_t at =
-                static_cast<std::size_t>(y) * static_cast<std::size_t>(rect.width) + static_cast<std::size_t>(x);
-            const std::uint8_t colour = pending_[from + static_cast<std::size_t>(x)];
-            index[at] = tableIndex_[colour];
-            used[index[at]] = true;
-            if (shown_.empty()) continue;
-            unchanged[at] = shown_[from + static_cast<std::size_t>(x)] == colour;
-            if (!unchanged[at]) usedByChanged[index[at]] = true;
+        const std::size_t to = static_cast<std::size_t>(y) * static_cast<std::size_t>(rect.width);
+        const std::uint8_t* __restrict after = pending_.data() + from;
+        std::uint8_t* __restrict rowIndex = index.data() + to;
+        std::uint8_t* __restrict shownMarks = shownColours.data();
+        if (shown_.empty()) {
+            for (int x = 0; x < rect.width; ++x) {
+                shownMarks[after[x]] = 1;
+                rowIndex[x] = tableIndex[after[x]];
+            }
+            continue;
         }
+        const std::uint8_t* __restrict before = shown_.data() + from;
+        std::uint8_t* __restrict rowUnchanged = unchanged.data() + to;
+        std::uint8_t* __restrict changedMarks = changedColours.data();
+        for (int x = 0; x < rect.width; ++x) {
+            const std::uint8_t colour = after[x];
+            const bool same = before[x] == colour;
+            shownMarks[colour] = 1;
+            if (!same) changedMarks[colour] = 1;
+            rowIndex[x] = tableIndex[colour];
+            rowUnchanged[x] = same;
+        }
+    }
+    std::array<bool, colours> used{}, usedByChanged{};
+    for (unsigned colour = 0; colour < colours; ++colour) {
+        if (shownColours[colour] != 0) used[tableIndex[colour]] = true;
+        if (changedColours[colour] != 0) usedByChanged[tableIndex[colour]] = true;
     }
     const auto indicesBelow = [](const std::array<bool, colours>& set) {
         unsigned count = 0;
@@ -360,19 +381,19 @@ void GifWriter::writePending() {
     };
     // A frame that shows a colour past the global table brings the whole table with it.
     const unsigned tableSize = indicesBelow(used) > globalTableSize_ ? colours : globalTableSize_;
-    std::vector<std::uint8_t> data = lzwImageData({index, codeSizeFor(indicesBelow(used))});
+    std::vector<std::uint8_t> data = lzwImageData({index, codeSizeFor(indicesBelow(used))}, lzwTable_);
     // The smallest of the ways of choosing between a pixel's two indices: the two that win most
     // often always, the others where the frame is at most a quarter of a screen, as each way
     // costs a coding of the whole rectangle.
     const bool small = area <= std::size_t{640} * 350 / 4;
-    const auto smallest = [small](FramePixels pixels) {
+    const auto smallest = [small, this](FramePixels pixels) {
         using Choice = FramePixels::Choice;
         std::vector<std::uint8_t> best;
         for (const Choice choice : {Choice::transparentOnly, Choice::ownFirst, Choice::transparentFirst,
                                     Choice::likeTheLast, Choice::likeAChangedRun}) {
             if (!small && choice != Choice::transparentOnly && choice != Choice::ownFirst) break;
             pixels.choice = choice;
-            std::vector<std::uint8_t> coded = lzwImageData(pixels);
+            std::vector<std::uint8_t> coded = lzwImageData(pixels, lzwTable_);
             if (best.empty() || coded.size() < best.size()) best.swap(coded);
         }
         return best;

@@ -82,6 +82,7 @@ private:
     std::vector<std::uint8_t> bytes_;    // the file, when it is built in memory
     std::vector<std::uint8_t> shown_;    // the picture as it stands before the pending frame
     std::vector<std::uint8_t> pending_;  // the last frame added, written once its time is known
+    std::vector<std::uint16_t> lzwTable_;  // the LZW string table, kept all zero between codings
     int pendingDelay_ = 0;
     bool hasPending_ = false;
     bool spent_ = false;
