@@ -148,8 +148,8 @@ std::vector<std::uint8_t> lzwCode(const FramePixels& frame, std::vector<std::uin
     const std::uint8_t* __restrict index = frame.index.data();
     const std::uint8_t* __restrict unchanged = opaque ? nullptr : frame.unchanged->data();
     const unsigned transparent = frame.transparent;
-    unsigned last = 0;    // the index the pixel before was taken as
-    bool inRun = false;   // and it is of a run of one colour that began at a changed pixel
+    unsigned last = 0;   // the index the pixel before was taken as
+    bool inRun = false;  // and it is of a run of one colour that began at a changed pixel
     const auto took = [&](bool free, unsigned taken) {
         if constexpr (choice == Choice::likeAChangedRun)
             inRun = taken != transparent && (!free || (inRun && taken == last));

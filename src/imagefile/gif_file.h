@@ -79,9 +79,9 @@ private:
     std::array<std::uint8_t, 16> tableOrder_{};  // the colour at each index of the file's table
     std::array<std::uint8_t, 16> tableIndex_{};  // and the index of each colour
     unsigned globalTableSize_ = 16;
-    std::vector<std::uint8_t> bytes_;    // the file, when it is built in memory
-    std::vector<std::uint8_t> shown_;    // the picture as it stands before the pending frame
-    std::vector<std::uint8_t> pending_;  // the last frame added, written once its time is known
+    std::vector<std::uint8_t> bytes_;      // the file, when it is built in memory
+    std::vector<std::uint8_t> shown_;      // the picture as it stands before the pending frame
+    std::vector<std::uint8_t> pending_;    // the last frame added, written once its time is known
     std::vector<std::uint16_t> lzwTable_;  // the LZW string table, kept all zero between codings
     int pendingDelay_ = 0;
     bool hasPending_ = false;
