@@ -439,7 +439,9 @@ def check_session_gif_at_the_end(session):
     with the usual status; the GIF is whole."""
     keys_file = os.path.join(session.work, "gif-keys.txt")
     with open(keys_file, "w") as f:
-        f.write("R " * 2999)  # 300 screens that differ, ending on the axes and lines
+        # 60 screens that differ, ending on the axes and lines: long enough to be still in the
+        # making when the end comes, short enough for the sanitizer build to finish it in time.
+        f.write("R " * 59)
     lines = session.snapshot("R R")
     for name, end, expected in (("SIGTERM", lambda p, w: p.send_signal(signal.SIGTERM), 143),
                                 ("a close", lambda p, w: session.close_window(w), 0),
