@@ -37,10 +37,7 @@ awk -v s="$goal_screens" -v p="$goal_ms" -v size="$goal_size" 'BEGIN {
   if (p >= 1000) { print "FAIL: the page took " p " ms for 100 screens at " size " (goal under 1000)"; exit 1 }
   print "goal met: the page'\''s GIF of 100 screens at " size " in under a second"
 }'
-# The ratio is reported, not enforced: the page's WebAssembly runs the same encoder about 2.5x
-# slower than native code at the larger size, a known shortfall that a benchmark measures and
-# no noisy CI run should decide.
 awk -v p="$ratio_page_ms" -v n="$ratio_native_ms" -v size="$ratio_size" 'BEGIN {
-  verdict = p > 2 * n ? "goal missed" : "goal met"
-  printf "%s: the page'\''s GIF at %s in %.2fx the native time (goal at most 2x)\n", verdict, size, p / n
+  if (p > 2 * n) { printf "FAIL: the page'\''s GIF at %s in %.2fx the native time (goal at most 2x)\n", size, p / n; exit 1 }
+  printf "goal met: the page'\''s GIF at %s in %.2fx the native time, at most 2x\n", size, p / n
 }'
