@@ -8,9 +8,10 @@ web=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$web")
 
 # Debian's packages: the main project's build needs, em++, the three browser engines (WebKitGTK's
-# through its WebDriver, on an Xvfb of its own), and Python for serve.py; esbuild bundles the
-# page's modules.
-"$root/scripts/setup-debian.sh" emscripten esbuild chromium firefox-esr webkit2gtk-driver xvfb python3
+# through its WebDriver, on an Xvfb of its own, and through GObject introspection for a visit
+# that keeps an HTTP cache), and Python for serve.py; esbuild bundles the page's modules.
+"$root/scripts/setup-debian.sh" emscripten esbuild chromium firefox-esr webkit2gtk-driver xvfb python3 \
+  python3-gi gir1.2-webkit2-4.1
 
 # The test's own packages, as the lock file names them; no browser is downloaded.
 (cd "$web/tests" && timeout 300 npm ci --no-audit --no-fund)

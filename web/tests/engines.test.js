@@ -238,39 +238,46 @@ for (const name of engineNames) {
     });
 
     test("a first visit downloads each file once, the service worker's copies included", async (t) => {
+      const bodiesOf = (requests) => {
+        const bodies = new Map();
+        for (const { path: file, status, bytes } of requests)
+          if (status === 200 && bytes > 0) bodies.set(file, [...(bodies.get(file) ?? []), bytes]);
+        return bodies;
+      };
       const proxy = await recordingProxy(server.url);
       t.after(() => proxy.close());
-      const tab = await openViewer(t, {}, proxy.url);
-      await tab.waitFor(() => navigator.serviceWorker.controller !== null, null, "the service worker in charge");
+      // WebDriver's WebKitGTK session is ephemeral, with no HTTP cache, as no user's browser is:
+      // the visit is made in a WebKitGTK view that keeps one, as a user's does.
+      let leftCaches;
+      if (engine.visitAsUser) leftCaches = await engine.visitAsUser(proxy.url);
+      else {
+        const tab = await openViewer(t, {}, proxy.url);
+        await tab.waitFor(() => navigator.serviceWorker.controller !== null, null, "the service worker in charge");
+        leftCaches = await tab.evaluate(async () =>
+          (await caches.keys()).filter((name) => !name.startsWith("calventirasto-")),
+        );
+      }
       // What the page handed the worker is gone once the worker is in charge: a later build's
       // install can never take it.
-      assert.deepEqual(
-        await tab.evaluate(async () => (await caches.keys()).filter((name) => !name.startsWith("calventirasto-"))),
-        [],
-      );
-      const bodies = new Map();
-      for (const { path: file, status, bytes } of proxy.requests)
-        if (status === 200 && bytes > 0) bodies.set(file, [...(bodies.get(file) ?? []), bytes]);
+      assert.deepEqual(leftCaches, []);
+      const bodies = bodiesOf(proxy.requests);
       const twice = [...bodies]
         .filter(([, sizes]) => sizes.length > 1)
         .map(([file, sizes]) => `${file}: ${sizes.join(" + ")} B`);
-      // WebKitGTK's automation session keeps no HTTP cache, so nothing it asks again can come
-      // back as a 304, and its fetch() does not take the preloaded WebAssembly. The page hands
-      // the service worker the WebAssembly it fetched, so the worker's install never downloads
-      // it: at most the preload and the page's own fetch. What the parser loaded (the page, its
-      // styles, script and icon) the worker downloads again there: noted, not failed.
-      if (engine.name === "webkit" && twice.length > 0) {
-        assert.ok(
-          (bodies.get("/calventirasto.wasm") ?? []).length <= 2,
-          `the WebAssembly downloaded again by the worker: ${twice.join(", ")}`,
-        );
-        return t.todo(`downloaded again: ${twice.join(", ")}`);
-      }
       assert.deepEqual(twice, [], "no file's body came twice");
       for (const file of ["/", "/calventirasto.js", "/calventirasto.wasm", "/sw.js"])
         assert.ok(bodies.has(file), `${file} was downloaded`);
       const total = [...bodies.values()].flat().reduce((sum, bytes) => sum + bytes, 0);
       console.log(`${name}: a first visit downloads ${total} B in ${bodies.size} files`);
+      if (!engine.visitAsUser) return;
+      // Without any HTTP cache (the automation session, a private window), the worker still takes
+      // the WebAssembly the page fetched rather than downloading it a third time.
+      const cacheless = await recordingProxy(server.url);
+      t.after(() => cacheless.close());
+      const tab = await openViewer(t, {}, cacheless.url);
+      await tab.waitFor(() => navigator.serviceWorker.controller !== null, null, "the service worker in charge");
+      const wasm = bodiesOf(cacheless.requests).get("/calventirasto.wasm") ?? [];
+      assert.ok(wasm.length <= 2, `the WebAssembly came ${wasm.length} times with no HTTP cache`);
     });
 
     test("at 400 % zoom (320x200 CSS px) with real scrollbars every control is whole and reachable, the whole picture in view", async (t) => {

@@ -443,6 +443,22 @@ async function launchWebKit() {
       tab.framed = true;
       return tab;
     },
+    // A first visit as a user's WebKitGTK makes it, with website data and an HTTP cache on disk
+    // (webkit_visit.py), which the automation session above never keeps: resolves to the names
+    // of the caches the page left beside the service worker's own once the worker is in charge.
+    async visitAsUser(url) {
+      const data = fs.mkdtempSync(path.join(home, "visit-"));
+      const visit = spawn("/usr/bin/python3", [path.join(__dirname, "webkit_visit.py"), url, data], {
+        stdio: ["ignore", "pipe", "inherit"],
+        env: { ...process.env, DISPLAY: xvfb.display, HOME: home, GDK_BACKEND: "x11", NO_AT_BRIDGE: "1" },
+      });
+      let printed = "";
+      visit.stdout.on("data", (chunk) => (printed += chunk));
+      const status = await new Promise((resolve) => visit.once("exit", resolve));
+      fs.rmSync(data, { recursive: true, force: true });
+      if (status !== 0) throw new Error(`webkit_visit.py ended with status ${status}`);
+      return JSON.parse(printed);
+    },
     async close() {
       for (const server of drivers.values()) await (await server).close();
       await xvfb.close();
