@@ -4,8 +4,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <random>
-#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -17,29 +15,19 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "imagefile/temporary_name.h"
+
 namespace imagefile {
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view temporaryPrefix = ".calventirasto-";
-constexpr std::string_view temporarySuffix = ".tmp";
-constexpr std::size_t temporaryDigits = 16;
 // A temporary file is locked right after it is made; an empty one younger than this may be in
 // that instant, and is left alone.
 constexpr auto creationGrace = std::chrono::seconds(2);
 
 std::system_error systemError(int code) { return std::system_error(code ? code : EIO, std::generic_category()); }
-
-// ".calventirasto-" and 16 hex digits, ".tmp": hidden, and never matching a picture's pattern.
-std::string temporaryName() {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::random_device random;
-    std::string name(temporaryPrefix);
-    for (std::size_t i = 0; i < temporaryDigits; ++i) name += digits[random() % 16];
-    return name + std::string(temporarySuffix);
-}
 
 fs::path folderOf(const fs::path& path) { return path.has_parent_path() ? path.parent_path() : fs::path("."); }
 
@@ -301,14 +289,6 @@ std::optional<fs::path> writeNewFileAtomically(const fs::path& folder, const std
 void checkWritableFolder(const fs::path& folder) {
     const HeldEndingSignals held;
     const PendingFile probe(folder, TemporaryWay::namedOnly);
-}
-
-bool isTemporaryName(const std::string& fileName) {
-    const std::string_view name = fileName;
-    if (name.size() != temporaryPrefix.size() + temporaryDigits + temporarySuffix.size()) return false;
-    if (!name.starts_with(temporaryPrefix) || !name.ends_with(temporarySuffix)) return false;
-    const std::string_view digits = name.substr(temporaryPrefix.size(), temporaryDigits);
-    return digits.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
 void removeStaleTemporaries(const fs::path& folder) {

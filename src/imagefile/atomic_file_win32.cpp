@@ -11,8 +11,6 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <random>
-#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -20,6 +18,7 @@
 #include <io.h>
 
 #include "imagefile/atomic_file.h"
+#include "imagefile/temporary_name.h"
 
 namespace imagefile {
 
@@ -27,21 +26,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view temporaryPrefix = ".calventirasto-";
-constexpr std::string_view temporarySuffix = ".tmp";
-constexpr std::size_t temporaryDigits = 16;
-
 std::system_error lastError() {
     const DWORD code = GetLastError();
     return std::system_error(static_cast<int>(code ? code : ERROR_WRITE_FAULT), std::system_category());
-}
-
-std::string temporaryName() {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::random_device random;
-    std::string name(temporaryPrefix);
-    for (std::size_t i = 0; i < temporaryDigits; ++i) name += digits[random() % 16];
-    return name + std::string(temporarySuffix);
 }
 
 fs::path folderOf(const fs::path& path) { return path.has_parent_path() ? path.parent_path() : fs::path("."); }
@@ -244,14 +231,6 @@ std::optional<fs::path> writeNewFileAtomically(const fs::path& folder, const std
 void checkWritableFolder(const fs::path& folder) {
     const HeldEndingSignals held;
     const PendingFile probe(folder);
-}
-
-bool isTemporaryName(const std::string& fileName) {
-    const std::string_view name = fileName;
-    if (name.size() != temporaryPrefix.size() + temporaryDigits + temporarySuffix.size()) return false;
-    if (!name.starts_with(temporaryPrefix) || !name.ends_with(temporarySuffix)) return false;
-    const std::string_view digits = name.substr(temporaryPrefix.size(), temporaryDigits);
-    return digits.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
 void removeStaleTemporaries(const fs::path& folder) {
