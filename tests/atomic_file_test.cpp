@@ -31,6 +31,7 @@
 #include <unistd.h>
 
 #include "test_folder.h"
+#include "text_contents.h"
 
 namespace {
 
@@ -38,17 +39,8 @@ namespace fs = std::filesystem;
 using imagefile::TemporaryWay;
 using imagefile::writeFileAtomically;
 using test::entries;
-
-std::string fileText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-imagefile::FileContents text(const std::string& contents) {
-    return [contents](std::FILE* file) {
-        return std::fwrite(contents.data(), 1, contents.size(), file) == contents.size();
-    };
-}
+using test::fileText;
+using test::text;
 
 class AtomicFile : public testing::TestWithParam<TemporaryWay> {
 protected:

@@ -16,16 +16,12 @@
 #include "messages/path_text.h"
 #include "messages/system_reason.h"
 #include "test_folder.h"
+#include "text_contents.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-imagefile::FileContents text(const std::string& contents) {
-    return [contents](std::FILE* file) {
-        return std::fwrite(contents.data(), 1, contents.size(), file) == contents.size();
-    };
-}
+using test::text;
 
 std::string contentsOf(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

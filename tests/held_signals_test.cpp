@@ -19,11 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using imagefile::TemporaryWay;
-
-std::string fileText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using test::fileText;
 
 const std::string firstHalf(40000, 'a');
 const std::string secondHalf(40000, 'b');

@@ -26,6 +26,7 @@
 #include "imagefile/atomic_file.h"
 #include "snapshot/snapshot_tool.h"
 #include "test_folder.h"
+#include "text_contents.h"
 #ifdef CALVENTIRASTO_WINDOW_FILES
 #include "picture_files.h"
 #endif
@@ -35,17 +36,8 @@ namespace {
 namespace fs = std::filesystem;
 using imagefile::TemporaryWay;
 using test::entries;
-
-std::string fileText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-imagefile::FileContents text(const std::string& contents) {
-    return [contents](std::FILE* file) {
-        return std::fwrite(contents.data(), 1, contents.size(), file) == contents.size();
-    };
-}
+using test::fileText;
+using test::text;
 
 std::vector<std::string> temporaries(const fs::path& folder) {
     std::vector<std::string> names = entries(folder);

@@ -36,6 +36,7 @@ namespace {
 using namespace snapshot;
 using namespace imagefile;
 namespace fs = std::filesystem;
+using test::fileText;
 using Keys = std::vector<std::string>;
 
 std::set<std::string> fileNames(const fs::path& folder) {
@@ -341,11 +342,6 @@ struct ProcessResult {
     int signal = 0;
     std::string err;
 };
-
-std::string fileText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // Runs the installed tool with `stdinPath` and `stdoutPath` as its standard input and output;
 // `whileRunning` may signal it.
