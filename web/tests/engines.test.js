@@ -17,11 +17,10 @@ const {
   keepDownloads,
   nextDownload,
   pressAll,
-  programScreen,
   progress,
   waitForStart,
 } = require("./support/engine_viewer");
-const { frameDifference } = require("./support/frames");
+const { frameDifference, programScreen } = require("./support/frames");
 const { snapshotFrame } = require("./support/snapshot");
 const { recordingProxy } = require("./support/recording_proxy");
 const { serveFolder } = require("./support/static_server");

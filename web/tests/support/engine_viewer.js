@@ -2,19 +2,7 @@
 // program has taken every earlier key and waits again, as the snapshot tool feeds its keys; and
 // what the page shows, read back.
 const { until } = require("./engines");
-
-// Snapshot key script words as the keys a person presses.
-const namedKeys = {
-  "<Up>": "ArrowUp",
-  "<Down>": "ArrowDown",
-  "<Left>": "ArrowLeft",
-  "<Right>": "ArrowRight",
-  "<Enter>": "Enter",
-  "<Esc>": "Escape",
-  "<Backspace>": "Backspace",
-};
-const words = (script) => script.split(/\s+/).filter((word) => word !== "");
-const keyOf = (word) => namedKeys[word] ?? word;
+const { keyScriptWords, pressedKey } = require("./viewer_page");
 
 const progress = (tab) => tab.evaluate(() => ({ ...window.calventirasto }));
 
@@ -37,7 +25,7 @@ async function deliver(tab, give) {
 }
 
 async function pressAll(tab, script) {
-  for (const word of words(script)) await deliver(tab, () => tab.press(keyOf(word)));
+  for (const word of keyScriptWords(script)) await deliver(tab, () => tab.press(pressedKey(word)));
 }
 
 // The canvas's backing store as RGBA, with its box on the page in CSS pixels.
@@ -58,20 +46,6 @@ async function canvasPicture(tab) {
     };
   });
   return { width, height, rgba: Buffer.from(base64, "base64"), box, ratio };
-}
-
-// The 640x350 screen the program shows, from the program's side, as RGBA.
-async function programScreen(tab) {
-  const { width, height, base64 } = await tab.evaluate(() => {
-    const { indices, width, height, colours } = window.calventirasto.screen();
-    let bytes = "";
-    for (const index of indices) {
-      const c = colours[index];
-      bytes += String.fromCharCode(c >> 16, (c >> 8) & 0xff, c & 0xff, 0xff);
-    }
-    return { width, height, base64: btoa(bytes) };
-  });
-  return { width, height, rgba: Buffer.from(base64, "base64") };
 }
 
 // Files the page hands the browser to download, kept in the page instead: their names and bytes.
@@ -120,10 +94,7 @@ module.exports = {
   keepDownloads,
   nextDownload,
   pressAll,
-  programScreen,
   progress,
   until,
   waitForStart,
-  words,
-  keyOf,
 };

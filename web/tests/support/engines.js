@@ -117,9 +117,9 @@ class Tab {
   }
 }
 
-// --- Chromium ---
-
-class ChromiumTab extends Tab {
+// A tab driven through a page object: playwright's (Chromium) and puppeteer's (Firefox) take
+// these calls alike, in a browser context of the tab's own.
+class PageTab extends Tab {
   constructor(context, page) {
     super();
     this.context = context;
@@ -139,6 +139,17 @@ class ChromiumTab extends Tab {
   click(selector) {
     return (this.frame ?? this.page).click(selector);
   }
+  async switchToFrame() {
+    this.frame = await until(() => this.page.mainFrame().childFrames()[0], "the framed page");
+  }
+  close() {
+    return this.context.close();
+  }
+}
+
+// --- Chromium ---
+
+class ChromiumTab extends PageTab {
   // Once the ratio has been changed through the DevTools protocol, the screenshot is taken
   // through it too: playwright's own would put back the ratio the tab was opened with.
   async screenshot() {
@@ -149,9 +160,6 @@ class ChromiumTab extends Tab {
   async devtools() {
     this.session ??= await this.context.newCDPSession(this.page);
     return this.session;
-  }
-  async switchToFrame() {
-    this.frame = await until(() => this.page.mainFrame().childFrames()[0], "the framed page");
   }
   // A new viewport, and with `ratio` a new device-pixel ratio, for the open page.
   async resize({ width, height, ratio }) {
@@ -164,25 +172,14 @@ class ChromiumTab extends Tab {
     // page (its media queries, its observers) run only with one: one is drawn.
     await this.screenshot();
   }
-  close() {
-    return this.context.close();
-  }
 }
 
 async function launchChromium() {
   const { chromium } = require("playwright-core");
-  const args = [
-    "--disable-gpu",
-    "--disable-quic",
-    "--no-first-run",
-    "--disable-background-networking",
-    "--disable-component-update",
-    "--disable-sync",
-  ];
-  if (process.getuid?.() === 0) args.push("--no-sandbox");
+  const { chromiumFlags } = require("./viewer_page");
   const browser = await chromium.launch({
     executablePath: systemProgram("chromium"),
-    args,
+    args: chromiumFlags,
     ignoreDefaultArgs: ["--hide-scrollbars"],
   });
   return {
@@ -201,38 +198,13 @@ async function launchChromium() {
 
 // --- Firefox ---
 
-class FirefoxTab extends Tab {
-  constructor(context, page) {
-    super();
-    this.context = context;
-    this.page = page;
-    this.errors = [];
-    page.on("pageerror", (error) => this.errors.push(String(error)));
-  }
-  run(source, arg) {
-    return (this.frame ?? this.page).evaluate(call(source, arg));
-  }
-  goto(url) {
-    return this.page.goto(url);
-  }
-  press(key) {
-    return this.page.keyboard.press(key);
-  }
-  click(selector) {
-    return (this.frame ?? this.page).click(selector);
-  }
+class FirefoxTab extends PageTab {
   async screenshot() {
     return decodePng(Buffer.from(await this.page.screenshot({ encoding: "base64" }), "base64"));
-  }
-  async switchToFrame() {
-    this.frame = await until(() => this.page.mainFrame().childFrames()[0], "the framed page");
   }
   async resize({ width, height, ratio }) {
     const deviceScaleFactor = ratio ?? (await this.page.evaluate("devicePixelRatio"));
     await this.page.setViewport({ width, height, deviceScaleFactor });
-  }
-  close() {
-    return this.context.close();
   }
 }
 

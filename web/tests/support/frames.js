@@ -22,4 +22,19 @@ function frameDifference(expected, actual) {
   return `${differing} pixels differ; first at (${x}, ${y}): expected ${hex(expected.rgba, first)}, got ${hex(actual.rgba, first)}`;
 }
 
-module.exports = { frameDifference };
+// The 640x350 screen the program shows, as RGBA, from the program's side (the canvas shows it
+// scaled to its device pixels): `page` is anything that evaluates a function in the page.
+async function programScreen(page) {
+  const { width, height, base64 } = await page.evaluate(() => {
+    const { indices, width, height, colours } = window.calventirasto.screen();
+    let bytes = "";
+    for (const index of indices) {
+      const c = colours[index];
+      bytes += String.fromCharCode(c >> 16, (c >> 8) & 0xff, c & 0xff, 0xff);
+    }
+    return { width, height, base64: btoa(bytes) };
+  });
+  return { width, height, rgba: Buffer.from(base64, "base64") };
+}
+
+module.exports = { frameDifference, programScreen };

@@ -3,9 +3,9 @@
 // tool feeds its keys.
 const { execFileSync } = require("node:child_process");
 const { chromium } = require("playwright-core");
+const { programScreen } = require("./frames");
 
 const chromiumFlags = [
-  "--headless",
   "--disable-gpu",
   "--disable-quic",
   "--no-first-run",
@@ -130,19 +130,9 @@ class ViewerPage {
     return this.page.evaluate(() => ({ ...window.pageWatch }));
   }
 
-  // The 640x350 screen the program shows, as RGBA, from the page's side of the program (the
-  // canvas shows it scaled to its device pixels).
-  async frame() {
-    const { width, height, base64 } = await this.page.evaluate(() => {
-      const { indices, width, height, colours } = window.calventirasto.screen();
-      let bytes = "";
-      for (const index of indices) {
-        const c = colours[index];
-        bytes += String.fromCharCode(c >> 16, (c >> 8) & 0xff, c & 0xff, 0xff);
-      }
-      return { width, height, base64: btoa(bytes) };
-    });
-    return { width, height, rgba: Buffer.from(base64, "base64") };
+  // The 640x350 screen the program shows, as RGBA, from the page's side of the program.
+  frame() {
+    return programScreen(this.page);
   }
 
   close() {
@@ -150,4 +140,4 @@ class ViewerPage {
   }
 }
 
-module.exports = { launchBrowser, ViewerPage, keyScriptWords, pressedKey, waitTimeoutMs };
+module.exports = { chromiumFlags, launchBrowser, ViewerPage, keyScriptWords, pressedKey, waitTimeoutMs };
