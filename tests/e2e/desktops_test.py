@@ -5,7 +5,8 @@ Each compositor runs nested in an Xvfb of its own (its X11 backend, drawing with
 keys typed into it through the X server's XTest and its output captured from the X window it
 draws in; the viewer is started with only a Wayland display. The window's picture is compared,
 pixel for pixel, with the snapshot tool's --window picture at the size the compositor gave it.
-sway refuses to run as root: as root it runs as the unprivileged user nobody.
+sway refuses to run as root: as root it runs as the unprivileged user nobody. The KDE window
+manager runs on X11 too, as the window manager of an Xvfb with tint2's panel.
 
 Usage: desktops_test.py VIEWER SNAPSHOT_TOOL   (E2E_ONLY=WORDS runs only the checks named so)
 """
@@ -21,7 +22,8 @@ from Xlib import X, XK, display as xdisplay
 from Xlib.ext import xtest
 
 from window_test import (CRASHES_TO_THE_PROGRAM, Failure, Session, crashed_with_its_line, desktop_entry_id,
-                         error_output, first_difference, rgb_bytes, run_checks, start_xvfb, wait_exit, wait_for)
+                         error_output, find_window, first_difference, letterbox, rgb_bytes, run_checks,
+                         standard_output, start_xvfb, wait_exit, wait_for, work_area)
 from summary import summary_line, summary_status  # noqa: E402  (tests/summary.py, on the path window_test sets)
 
 OUTPUT = (1024, 768)
@@ -267,6 +269,339 @@ class MutterSession:
         self.xvfb.wait()
 
 
+KWIN_X11_SCREEN = (1280, 1024)
+KWIN_OUTPUT = (800, 600)
+
+
+def kwin_environment(runtime, display):
+    """What the KDE compositor is started with: its settings and sockets in `runtime`, the X display it runs on."""
+    return {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": runtime, "XDG_RUNTIME_DIR": runtime,
+            "DISPLAY": display}
+
+
+def end_group(leader):
+    """Ends a process started with a session of its own, with all it started in its group (the
+    session bus and what the bus started)."""
+    if leader.poll() is None:
+        os.killpg(leader.pid, 9)
+    leader.wait()
+
+
+class KwinX11Session(Session):
+    """The KDE window manager on an Xvfb of its own, with tint2's panel, on a session bus of its own."""
+
+    def __init__(self, viewer, snapshot_tool, work):
+        super().__init__(viewer, snapshot_tool, work, size=KWIN_X11_SCREEN)
+        self.runtime = tempfile.mkdtemp(dir=work)
+        env = kwin_environment(self.runtime, self.env["DISPLAY"])
+        self.kwin = subprocess.Popen(["dbus-run-session", "--", "kwin_x11"], env=env, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL, start_new_session=True)
+        check = self.x.intern_atom("_NET_SUPPORTING_WM_CHECK")
+        wait_for(lambda: self.x.screen().root.get_full_property(check, X.AnyPropertyType), 30, "kwin_x11")
+        self.processes.append(subprocess.Popen(["tint2"], env=self.env, stdout=subprocess.DEVNULL,
+                                               stderr=subprocess.DEVNULL))
+        self.usable = wait_for(lambda: (lambda a: a if a and a[3] < KWIN_X11_SCREEN[1] else None)(work_area(self)),
+                               20, "tint2's panel in the work area")
+
+    def close(self):
+        end_group(self.kwin)
+        if self.xvfb.poll() is None:
+            super().close()
+            return
+        # The X server already gone: only the processes are left to end.
+        for p in self.processes:
+            if p.poll() is None:
+                p.kill()
+            p.wait()
+        self.xvfb.wait()
+
+    def frame_extents(self, window):
+        """The frame's left, right, top and bottom, once kwin has said them."""
+        extents = self.property(window, "_NET_FRAME_EXTENTS")
+        return tuple(extents.value) if extents is not None and len(extents.value) == 4 else None
+
+    def maximized_axes(self, window):
+        state = self.property(window, "_NET_WM_STATE")
+        value = state.value if state is not None else []
+        return tuple(axis for axis in ("VERT", "HORZ")
+                     if self.x.intern_atom("_NET_WM_STATE_MAXIMIZED_" + axis) in value)
+
+    def shows_its_picture(self, window, script):
+        w, h, rgb = self.capture_whole(window)
+        return rgb == self.snapshot(script, "--window", "%dx%d" % (w, h))
+
+
+def check_kwin_x11(viewer, snapshot_tool, work):
+    """Under kwin_x11 with a panel: the snapshot tool's picture at the size kwin gives, keys, WM_CLASS
+    the entry's id; maximized both ways, vertically only and not at all, F11 twice comes back so at
+    the same size; F12 saves the picture; Q ends with 0."""
+    session = KwinX11Session(viewer, snapshot_tool, work)
+    try:
+        pictures = tempfile.mkdtemp(dir=work)
+        process = session.launch({"XDG_PICTURES_DIR": pictures})
+        window = find_window(session, process)
+        entry, _ = desktop_entry_id()
+        wm_class = session.x.create_resource_object("window", int(window)).get_wm_class()
+        if wm_class != (entry, entry):
+            raise Failure("WM_CLASS %s, not the entry's id %s" % (wm_class, entry))
+        session.run("xdotool", "windowfocus", "--sync", window)
+        session.type_keys(window, "R N", focused=True)
+        wait_for(lambda: session.shows_its_picture(window, "R N"), 20, "the picture of R N at the window's size")
+        left, right, top, bottom = wait_for(lambda: session.frame_extents(window), 10, "kwin's frame")
+        _, _, usable_w, usable_h = session.usable
+        full_height = usable_h - top - bottom
+        # Each state as kwin shows it: its axes, and the window's size when they hold.
+        states = [(("VERT", "HORZ"), lambda size: size == (usable_w - left - right, full_height)),
+                  (("VERT",), lambda size: size[1] == full_height and size[0] < usable_w - left - right),
+                  ((), lambda size: size[1] < full_height)]
+        all_axes = [session.x.intern_atom("_NET_WM_STATE_MAXIMIZED_" + axis) for axis in ("VERT", "HORZ")]
+        for axes, fits in states:
+            atoms = [session.x.intern_atom("_NET_WM_STATE_MAXIMIZED_" + axis) for axis in axes]
+            others = [a for a in all_axes if a not in atoms]
+            if others:
+                session.change_state(window, 0, others)
+            if atoms:
+                session.change_state(window, 1, atoms)
+
+            def settled():
+                size = session.geometry(window)
+                return size if session.maximized_axes(window) == axes and fits(size) else None
+
+            size = wait_for(settled, 10, "maximized %s" % (axes,))
+            wait_for(lambda: session.shows_its_picture(window, "R N"), 20, "the picture at %dx%d" % size)
+            session.type_keys(window, "F11", focused=True)
+            wait_for(lambda: session.is_fullscreen(window) and session.geometry(window) == KWIN_X11_SCREEN, 10,
+                     "fullscreen from maximized %s" % (axes,))
+            wait_for(lambda: session.shows_its_picture(window, "R N"), 20, "the picture covering the screen")
+            session.type_keys(window, "F11", focused=True)
+            try:
+                wait_for(lambda: not session.is_fullscreen(window) and settled() == size, 10,
+                         "maximized %s again at %dx%d" % ((axes,) + size))
+            except Failure as failure:
+                raise Failure("%s, not %s at %s" % (failure, session.maximized_axes(window), session.geometry(window)))
+            wait_for(lambda: session.shows_its_picture(window, "R N"), 20, "the picture at %dx%d again" % size)
+        session.type_keys(window, "F12", focused=True)
+        path = wait_for(lambda: standard_output(process), 10, "the screenshot's path")
+        scale = max(1, letterbox(*session.geometry(window))[3] // 480)
+        if os.path.dirname(path) != pictures or rgb_bytes(path) != session.snapshot("R N", "--scale", str(scale)):
+            raise Failure("F12 saved %r, not the snapshot tool's picture at scale %d in %s" % (path, scale, pictures))
+        session.type_keys(window, "q", focused=True)
+        if wait_exit(process, 10) != 0:
+            raise Failure("Q gave status %s: %s" % (process.returncode, error_output(process)))
+    finally:
+        session.close()
+
+
+def check_kwin_x11_lost_server(viewer, snapshot_tool, work):
+    """The X server killed under kwin_x11 and the viewer: one line, a failure status."""
+    session = KwinX11Session(viewer, snapshot_tool, work)
+    try:
+        process = session.launch()
+        window = find_window(session, process)
+        wait_for(lambda: session.shows_its_picture(window, ""), 20, "the first frame")
+        session.xvfb.kill()
+        status = wait_exit(process, 10)
+        lines = error_output(process).splitlines()
+        if status == 0 or len(lines) != 1 or not lines[0].startswith("calventirasto: "):
+            raise Failure("status %s, stderr %r" % (status, lines))
+    finally:
+        session.close()
+
+
+class KwinWaylandSession:
+    """The KDE compositor nested in an X window of its own Xvfb (its X11 backend), on a session bus
+    of its own; windows are read through its scripting, keys go to its window, given the X focus.
+    It runs from a copy: the installed one carries a file capability that a container may refuse
+    to execute, and it takes its own Qt platform only under its own name."""
+
+    def __init__(self, viewer, snapshot_tool, work):
+        self.viewer, self.snapshot_tool, self.work = viewer, snapshot_tool, work
+        self.xvfb, name = start_xvfb(OUTPUT)
+        self.x = xdisplay.Display(name)
+        self.runtime = tempfile.mkdtemp(dir=work)
+        self.processes = []
+        self.scripts = 0
+        # Outside kwin's window, so that no pointer is drawn into the pictures compared.
+        self.x.screen().root.warp_pointer(OUTPUT[0] - 1, OUTPUT[1] - 1)
+        self.x.sync()
+        program = os.path.join(tempfile.mkdtemp(dir=work), "kwin_wayland")
+        shutil.copy(shutil.which("kwin_wayland") or "/usr/bin/kwin_wayland", program)
+        self.log = os.path.join(self.runtime, "kwin.log")
+        self.bus = os.path.join(self.runtime, "bus")
+        start = 'echo "$DBUS_SESSION_BUS_ADDRESS" > "$0" && exec "$@"'
+        with open(self.log, "w") as log:
+            self.kwin = subprocess.Popen(
+                ["dbus-run-session", "--", "sh", "-c", start, self.bus, program, "--x11-display", name, "--socket",
+                 "kwin-e2e", "--width", str(KWIN_OUTPUT[0]), "--height", str(KWIN_OUTPUT[1])],
+                env=kwin_environment(self.runtime, name), stdout=log, stderr=log, start_new_session=True)
+        self.output = wait_for(self.output_window, 30, "kwin_wayland's window")
+        wait_for(lambda: os.path.exists(os.path.join(self.runtime, "kwin-e2e")), 30, "kwin_wayland's socket")
+        self.bus_address = wait_for(lambda: open(self.bus).read().strip(), 10, "kwin_wayland's session bus")
+        introspect = "org.freedesktop.DBus.Introspectable.Introspect"
+        wait_for(lambda: "loadScript" in self.call("/Scripting", introspect).stdout, 30,
+                 "kwin_wayland's scripting on its bus")
+        self.env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "SDL_VIDEODRIVER")}
+        self.env.update(XDG_RUNTIME_DIR=self.runtime, WAYLAND_DISPLAY="kwin-e2e",
+                        ASAN_OPTIONS=":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"])))
+
+    output_window = SwaySession.output_window
+    launch = SwaySession.launch
+    snapshot = SwaySession.snapshot
+    press = MutterSession.press
+
+    def capture(self):
+        png = os.path.join(self.work, "kwin.png")
+        subprocess.run(["import", "-window", str(self.output), png], env={"DISPLAY": self.x.get_display_name()},
+                       check=True, capture_output=True, timeout=20)
+        return rgb_bytes(png)
+
+    def shown_at(self, rect):
+        x, y, w, h = rect
+        whole = self.capture()
+        width = KWIN_OUTPUT[0]
+        return b"".join(whole[3 * ((y + row) * width + x):3 * ((y + row) * width + x + w)] for row in range(h))
+
+    def script(self, body):
+        """Runs a script in kwin; what it prints with the marker it is given (%s in `body`) comes back, one line
+        per print, once its last line (the marker alone) is there."""
+        self.scripts += 1
+        marker = "calventirasto-e2e-%d" % self.scripts
+        path = os.path.join(self.runtime, marker + ".js")
+        with open(path, "w") as f:
+            f.write(body.replace("%s", marker) + '\nprint("%s end");\n' % marker)
+        for call in (["org.kde.kwin.Scripting.loadScript", "string:" + path, "string:" + marker],
+                     ["org.kde.kwin.Scripting.start"]):
+            answer = self.call("/Scripting", *call)
+            if answer.returncode != 0:
+                raise Failure("kwin's %s said %r" % (call[0], answer.stderr))
+
+        def said():
+            with open(self.log, errors="replace") as f:
+                lines = [line.split(marker, 1)[1].strip() for line in f if marker in line]
+            return lines if lines and lines[-1] == "end" else None
+
+        lines = wait_for(said, 20, "kwin's answer to " + marker)
+        self.call("/Scripting", "org.kde.kwin.Scripting.unloadScript", "string:" + marker)
+        return lines[:-1]
+
+    def call(self, path, method, *args):
+        """Calls a method of kwin's on its session bus; the answer, whatever it is."""
+        bus = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "DBUS_SESSION_BUS_ADDRESS": self.bus_address}
+        return subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.kde.KWin", path, method, *args],
+                              env=bus, capture_output=True, text=True, timeout=20)
+
+    def views(self):
+        """The viewer's windows as kwin shows them, as (app_id, desktop file, the inside's x, y, width, height,
+        fullscreen)."""
+        lines = self.script(
+            'workspace.clientList().forEach(function (c) {\n'
+            '  if (c.resourceName != "calventirasto") return;\n'
+            '  var b = c.bufferGeometry;\n'
+            '  print("%s " + JSON.stringify([c.resourceClass, c.desktopFileName, b.x, b.y, b.width, b.height,\n'
+            '                                c.fullScreen]));\n'
+            '});')
+        return [tuple(json.loads(line)) for line in lines]
+
+    def set_maximized(self, vertically, horizontally):
+        self.script('workspace.clientList().forEach(function (c) {\n'
+                    '  if (c.resourceName == "calventirasto") c.setMaximize(%s, %s);\n'
+                    '});' % ("true" if vertically else "false", "true" if horizontally else "false"))
+
+    def close(self):
+        for p in self.processes:
+            if p.poll() is None:
+                p.kill()
+                p.wait()
+        end_group(self.kwin)
+        self.x.close()
+        self.xvfb.terminate()
+        self.xvfb.wait()
+
+
+def one_kwin_view(session, fullscreen=None, rect=None):
+    def found():
+        views = session.views()
+        if len(views) == 1 and (fullscreen is None or views[0][6] == fullscreen) and \
+                (rect is None or tuple(views[0][2:6]) == rect):
+            return views[0]
+        return None
+    return found
+
+
+def wait_for_kwin_picture(session, rect, script, what):
+    expected = session.snapshot(script, rect[2:])
+    try:
+        wait_for(lambda: session.shown_at(rect) == expected, 20, what)
+    except Failure:
+        raise Failure("%s: %s" % (what, first_difference(session.shown_at(rect), expected, rect[2])))
+
+
+def check_kwin_wayland(viewer, snapshot_tool, work):
+    """Under kwin_wayland: the app_id and desktop file are the entry's id; the snapshot tool's picture
+    at the size kwin gives, keys; F11 twice from normal, maximized and vertically maximized comes back
+    so at the same size; F12 saves the picture; Q ends with 0."""
+    session = KwinWaylandSession(viewer, snapshot_tool, work)
+    try:
+        pictures = tempfile.mkdtemp(dir=work)
+        process = session.launch(extra_env={"XDG_PICTURES_DIR": pictures})
+        view = wait_for(one_kwin_view(session), 20, "the window")
+        entry, _ = desktop_entry_id()
+        if view[:2] != (entry, entry):
+            raise Failure("app_id %r and desktop file %r, not the entry's id %r" % (view[0], view[1], entry))
+        rect = tuple(view[2:6])
+        wait_for_kwin_picture(session, rect, "", "the first frame at %dx%d" % rect[2:])
+        for key in ("shift+r", "shift+n"):
+            session.press(key)
+        wait_for_kwin_picture(session, rect, "R N", "the picture of R N")
+        normal = rect
+        # Each state, and the window's inside when kwin has it so.
+        states = [("normal", (False, False), lambda r: r == normal),
+                  ("maximized", (True, True), lambda r: r[2] == KWIN_OUTPUT[0] and r[3] > normal[3]),
+                  ("maximized vertically", (True, False), lambda r: r[2] == normal[2] and r[3] > normal[3])]
+        for name, axes, fits in states:
+            session.set_maximized(*axes)
+            view = wait_for(lambda: (lambda v: v if v and fits(tuple(v[2:6])) else None)(one_kwin_view(session)()),
+                            10, name)
+            rect = tuple(view[2:6])
+            wait_for_kwin_picture(session, rect, "R N", "the picture at %dx%d" % rect[2:])
+            session.press("F11")
+            wait_for(one_kwin_view(session, True, (0, 0) + KWIN_OUTPUT), 10, "fullscreen from " + name)
+            wait_for_kwin_picture(session, (0, 0) + KWIN_OUTPUT, "R N", "the picture covering the output")
+            session.press("F11")
+            try:
+                wait_for(one_kwin_view(session, False, rect), 10, "%s again at %s" % (name, rect))
+            except Failure as failure:
+                raise Failure("%s, not %s" % (failure, session.views()))
+            wait_for_kwin_picture(session, rect, "R N", "the picture at %dx%d again" % rect[2:])
+        session.press("F12")
+        path = wait_for(lambda: standard_output(process), 10, "the screenshot's path")
+        scale = max(1, letterbox(*rect[2:])[3] // 480)
+        expected = Session.snapshot(session, "R N", "--scale", str(scale))
+        if os.path.dirname(path) != pictures or rgb_bytes(path) != expected:
+            raise Failure("F12 saved %r, not the snapshot tool's picture at scale %d in %s" % (path, scale, pictures))
+        session.press("q")
+        if wait_exit(process, 10) != 0:
+            raise Failure("Q gave status %s: %s" % (process.returncode, error_output(process)))
+    finally:
+        session.close()
+
+
+def check_kwin_wayland_lost(viewer, snapshot_tool, work):
+    """kwin_wayland killed under the viewer: one line and status 1."""
+    session = KwinWaylandSession(viewer, snapshot_tool, work)
+    try:
+        process = session.launch()
+        view = wait_for(one_kwin_view(session), 20, "the window")
+        wait_for_kwin_picture(session, tuple(view[2:6]), "", "the first frame")
+        end_group(session.kwin)
+        status = wait_exit(process, 10)
+        lines = error_output(process).splitlines()
+        if status != 1 or lines != ["calventirasto: connessione al server grafico perduta"]:
+            raise Failure("status %s, stderr %r" % (status, lines))
+    finally:
+        session.close()
+
+
 def check_mutter_maximized_round_trip(viewer, snapshot_tool, work):
     """Maximized under GNOME's compositor (as it maximizes a window of nearly its size), F11 twice:
     maximized again at the size it gives, below the title bar, not a title bar's height taller
@@ -470,6 +805,14 @@ def main():
              lambda: check_cage(viewer, snapshot_tool, work)),
             ("mutter: maximized, F11 twice, maximized again at the size it gives",
              lambda: check_mutter_maximized_round_trip(viewer, snapshot_tool, work)),
+            ("kwin_x11: the picture, keys, WM_CLASS; F11 twice from each maximized state; F12; Q",
+             lambda: check_kwin_x11(viewer, snapshot_tool, work)),
+            ("kwin_x11: a lost X server is one line and a failure status",
+             lambda: check_kwin_x11_lost_server(viewer, snapshot_tool, work)),
+            ("kwin_wayland: app_id, the picture, keys; F11 twice from each maximized state; F12; Q",
+             lambda: check_kwin_wayland(viewer, snapshot_tool, work)),
+            ("kwin_wayland: the compositor gone is one line and status 1",
+             lambda: check_kwin_wayland_lost(viewer, snapshot_tool, work)),
         ])
         for name, check in [
             ("sway: --fullscreen is followed, F11 leaves it and comes back", check_sway_fullscreen),
