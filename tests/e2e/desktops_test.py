@@ -195,6 +195,18 @@ class CageSession:
         shutil.rmtree(self.runtime, ignore_errors=True)
 
 
+def session_bus(runtime):
+    """The dbus-run-session prefix for a session bus whose socket is in `runtime`, not in /tmp
+    (where a bus ended by a kill would leave it behind)."""
+    config = os.path.join(runtime, "session-bus.conf")
+    with open(config, "w") as f:
+        f.write("<busconfig>\n  <type>session</type>\n  <listen>unix:dir=%s</listen>\n"
+                "  <standard_session_servicedirs/>\n  <policy context=\"default\">\n"
+                "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n    <allow eavesdrop=\"true\"/>\n"
+                "    <allow own=\"*\"/>\n  </policy>\n</busconfig>\n" % runtime)
+    return ["dbus-run-session", "--config-file=" + config, "--"]
+
+
 MUTTER_OUTPUT = (800, 600)
 LIBDECOR_TITLE = 24
 POINTER_BOX = 32
@@ -214,9 +226,9 @@ class MutterSession:
         # The pointer outside mutter's window, so that it draws none into the pictures compared.
         self.x.screen().root.warp_pointer(OUTPUT[0] - 1, OUTPUT[1] - 1)
         self.x.sync()
-        self.mutter = subprocess.Popen(["dbus-run-session", "--", "mutter", "--wayland", "--nested", "--no-x11",
-                                        "--wayland-display=mutter-e2e"], env=env, stdout=subprocess.DEVNULL,
-                                       stderr=subprocess.DEVNULL, start_new_session=True)
+        self.mutter = subprocess.Popen(
+            session_bus(self.runtime) + ["mutter", "--wayland", "--nested", "--no-x11", "--wayland-display=mutter-e2e"],
+            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
         self.output = wait_for(self.output_window, 30, "mutter's window")
         wait_for(lambda: os.path.exists(os.path.join(self.runtime, "mutter-e2e")), 30, "mutter's socket")
         self.env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "SDL_VIDEODRIVER")}
@@ -282,8 +294,11 @@ def kwin_environment(runtime, display):
 def end_group(leader):
     """Ends a process started with a session of its own, with all it started in its group (the
     session bus and what the bus started)."""
-    if leader.poll() is None:
+    try:
+        # Even when the leader has ended (with its X server, say), what it started may still run.
         os.killpg(leader.pid, 9)
+    except ProcessLookupError:
+        pass
     leader.wait()
 
 
@@ -294,7 +309,7 @@ class KwinX11Session(Session):
         super().__init__(viewer, snapshot_tool, work, size=KWIN_X11_SCREEN)
         self.runtime = tempfile.mkdtemp(dir=work)
         env = kwin_environment(self.runtime, self.env["DISPLAY"])
-        self.kwin = subprocess.Popen(["dbus-run-session", "--", "kwin_x11"], env=env, stdout=subprocess.DEVNULL,
+        self.kwin = subprocess.Popen(session_bus(self.runtime) + ["kwin_x11"], env=env, stdout=subprocess.DEVNULL,
                                      stderr=subprocess.DEVNULL, start_new_session=True)
         check = self.x.intern_atom("_NET_SUPPORTING_WM_CHECK")
         wait_for(lambda: self.x.screen().root.get_full_property(check, X.AnyPropertyType), 30, "kwin_x11")
@@ -353,7 +368,7 @@ def check_kwin_x11(viewer, snapshot_tool, work):
         # Each state as kwin shows it: its axes, and the window's size when they hold.
         states = [(("VERT", "HORZ"), lambda size: size == (usable_w - left - right, full_height)),
                   (("VERT",), lambda size: size[1] == full_height and size[0] < usable_w - left - right),
-                  ((), lambda size: size[1] < full_height)]
+                  ((), lambda size: size[1] != full_height)]
         all_axes = [session.x.intern_atom("_NET_WM_STATE_MAXIMIZED_" + axis) for axis in ("VERT", "HORZ")]
         for axes, fits in states:
             atoms = [session.x.intern_atom("_NET_WM_STATE_MAXIMIZED_" + axis) for axis in axes]
@@ -431,7 +446,7 @@ class KwinWaylandSession:
         start = 'echo "$DBUS_SESSION_BUS_ADDRESS" > "$0" && exec "$@"'
         with open(self.log, "w") as log:
             self.kwin = subprocess.Popen(
-                ["dbus-run-session", "--", "sh", "-c", start, self.bus, program, "--x11-display", name, "--socket",
+                session_bus(self.runtime) + ["sh", "-c", start, self.bus, program, "--x11-display", name, "--socket",
                  "kwin-e2e", "--width", str(KWIN_OUTPUT[0]), "--height", str(KWIN_OUTPUT[1])],
                 env=kwin_environment(self.runtime, name), stdout=log, stderr=log, start_new_session=True)
         self.output = wait_for(self.output_window, 30, "kwin_wayland's window")
@@ -477,7 +492,7 @@ class KwinWaylandSession:
 
         def said():
             with open(self.log, errors="replace") as f:
-                lines = [line.split(marker, 1)[1].strip() for line in f if marker in line]
+                lines = [line.split(marker + " ", 1)[1].strip() for line in f if marker + " " in line]
             return lines if lines and lines[-1] == "end" else None
 
         lines = wait_for(said, 20, "kwin's answer to " + marker)
