@@ -23,8 +23,9 @@ namespace {
 using display::Screen;
 
 // The frame a window manager or the window's own decorations add, until the real one is known:
-// a title bar and thin borders.
-constexpr Size assumedFrame{8, 40};
+// a title bar and thin borders. Room for KDE's, 41 pixels high: a window that does not fit the
+// usable area, frame and all, is opened maximized in height there.
+constexpr Size assumedFrame{8, 48};
 // On Wayland SDL knows no panel (the usable area is the whole output) and the frame is
 // libdecor's 24-pixel title bar: room is left for both, a 32-pixel panel as weston's and GNOME's.
 constexpr Size assumedWaylandFrame{0, 24 + 32};

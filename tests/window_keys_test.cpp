@@ -236,7 +236,7 @@ TEST_F(WindowKeys, TheFirstSizeFitsTheDisplaysUsableArea) {
     ASSERT_EQ(SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(sdlWindow()), &usable), 0) << SDL_GetError();
     int w = 0, h = 0;
     SDL_GetWindowSize(sdlWindow(), &w, &h);
-    const app::Size expected = app::initialWindowSize({usable.w, usable.h}, {8, 40});
+    const app::Size expected = app::initialWindowSize({usable.w, usable.h}, {8, 48});
     EXPECT_EQ(w, expected.w) << "in a usable area of " << usable.w << "x" << usable.h;
     EXPECT_EQ(h, expected.h) << "in a usable area of " << usable.w << "x" << usable.h;
 }

@@ -363,6 +363,10 @@ def check_kwin_x11(viewer, snapshot_tool, work):
         session.type_keys(window, "R N", focused=True)
         wait_for(lambda: session.shows_its_picture(window, "R N"), 20, "the picture of R N at the window's size")
         left, right, top, bottom = wait_for(lambda: session.frame_extents(window), 10, "kwin's frame")
+        # An ordinary window, frame and all in the usable area: kwin opens one too tall for it
+        # maximized in height.
+        if session.maximized_axes(window) != ():
+            raise Failure("opened maximized %s at %dx%d" % ((session.maximized_axes(window),) + session.geometry(window)))
         _, _, usable_w, usable_h = session.usable
         full_height = usable_h - top - bottom
         # Each state as kwin shows it: its axes, and the window's size when they hold.
