@@ -6,7 +6,8 @@ keys typed into it through the X server's XTest and its output captured from the
 draws in; the viewer is started with only a Wayland display. The window's picture is compared,
 pixel for pixel, with the snapshot tool's --window picture at the size the compositor gave it.
 sway refuses to run as root: as root it runs as the unprivileged user nobody. The KDE window
-manager runs on X11 too, as the window manager of an Xvfb with tint2's panel.
+manager, XFCE's and GNOME's run on X11 too, each as the window manager of an Xvfb with tint2's
+panel.
 
 Usage: desktops_test.py VIEWER SNAPSHOT_TOOL   (E2E_ONLY=WORDS runs only the checks named so)
 """
@@ -22,7 +23,7 @@ from Xlib import X, XK, display as xdisplay
 from Xlib.ext import xtest
 
 from window_test import (CRASHES_TO_THE_PROGRAM, Failure, Session, crashed_with_its_line, desktop_entry_id,
-                         error_output, find_window, first_difference, letterbox, rgb_bytes, run_checks,
+                         error_output, find_window, first_difference, frame_rect, letterbox, rgb_bytes, run_checks,
                          standard_output, start_xvfb, wait_exit, wait_for, work_area)
 from summary import summary_line, summary_status  # noqa: E402  (tests/summary.py, on the path window_test sets)
 
@@ -302,24 +303,26 @@ def end_group(leader):
     leader.wait()
 
 
-class KwinX11Session(Session):
-    """The KDE window manager on an Xvfb of its own, with tint2's panel, on a session bus of its own."""
+class X11WindowManagerSession(Session):
+    """A window manager on an Xvfb of its own, with tint2's panel, on a session bus of its own."""
+
+    command = ()
 
     def __init__(self, viewer, snapshot_tool, work):
         super().__init__(viewer, snapshot_tool, work, size=KWIN_X11_SCREEN)
         self.runtime = tempfile.mkdtemp(dir=work)
         env = kwin_environment(self.runtime, self.env["DISPLAY"])
-        self.kwin = subprocess.Popen(session_bus(self.runtime) + ["kwin_x11"], env=env, stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.DEVNULL, start_new_session=True)
+        self.manager = subprocess.Popen(session_bus(self.runtime) + list(self.command), env=env,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
         check = self.x.intern_atom("_NET_SUPPORTING_WM_CHECK")
-        wait_for(lambda: self.x.screen().root.get_full_property(check, X.AnyPropertyType), 30, "kwin_x11")
+        wait_for(lambda: self.x.screen().root.get_full_property(check, X.AnyPropertyType), 30, self.command[0])
         self.processes.append(subprocess.Popen(["tint2"], env=self.env, stdout=subprocess.DEVNULL,
                                                stderr=subprocess.DEVNULL))
         self.usable = wait_for(lambda: (lambda a: a if a and a[3] < KWIN_X11_SCREEN[1] else None)(work_area(self)),
                                20, "tint2's panel in the work area")
 
     def close(self):
-        end_group(self.kwin)
+        end_group(self.manager)
         if self.xvfb.poll() is None:
             super().close()
             return
@@ -346,11 +349,30 @@ class KwinX11Session(Session):
         return rgb == self.snapshot(script, "--window", "%dx%d" % (w, h))
 
 
-def check_kwin_x11(viewer, snapshot_tool, work):
-    """Under kwin_x11 with a panel: the snapshot tool's picture at the size kwin gives, keys, WM_CLASS
-    the entry's id; maximized both ways, vertically only and not at all, F11 twice comes back so at
-    the same size; F12 saves the picture; Q ends with 0."""
-    session = KwinX11Session(viewer, snapshot_tool, work)
+class KwinX11Session(X11WindowManagerSession):
+    """The KDE window manager on X11."""
+
+    command = ("kwin_x11",)
+
+
+class Xfwm4Session(X11WindowManagerSession):
+    """XFCE's window manager."""
+
+    command = ("xfwm4",)
+
+
+class MutterX11Session(X11WindowManagerSession):
+    """GNOME's compositor as the window manager of an X server (GNOME on Xorg)."""
+
+    command = ("mutter", "--x11")
+
+
+def check_x11_window_manager(session_kind, viewer, snapshot_tool, work):
+    """Under an X11 window manager with a panel: an ordinary first window, frame and all in the
+    usable area; the snapshot tool's picture at the size it gives, keys, WM_CLASS the entry's id;
+    maximized both ways, vertically only and not at all, F11 twice comes back so at the same size;
+    Alt+Enter twice too; F12 saves the picture; Q ends with 0."""
+    session = session_kind(viewer, snapshot_tool, work)
     try:
         pictures = tempfile.mkdtemp(dir=work)
         process = session.launch({"XDG_PICTURES_DIR": pictures})
@@ -362,43 +384,61 @@ def check_kwin_x11(viewer, snapshot_tool, work):
         session.run("xdotool", "windowfocus", "--sync", window)
         session.type_keys(window, "R N", focused=True)
         wait_for(lambda: session.shows_its_picture(window, "R N"), 20, "the picture of R N at the window's size")
-        left, right, top, bottom = wait_for(lambda: session.frame_extents(window), 10, "kwin's frame")
-        # An ordinary window, frame and all in the usable area: kwin opens one too tall for it
-        # maximized in height.
+        wait_for(lambda: session.frame_extents(window), 10, "the window manager's frame")
+        # An ordinary window, frame and all in the usable area: a window manager opens one too
+        # large for it (kwin) or nearly covering it (mutter) maximized.
         if session.maximized_axes(window) != ():
             raise Failure("opened maximized %s at %dx%d" % ((session.maximized_axes(window),) + session.geometry(window)))
-        _, _, usable_w, usable_h = session.usable
-        full_height = usable_h - top - bottom
-        # Each state as kwin shows it: its axes, and the window's size when they hold.
-        states = [(("VERT", "HORZ"), lambda size: size == (usable_w - left - right, full_height)),
-                  (("VERT",), lambda size: size[1] == full_height and size[0] < usable_w - left - right),
-                  ((), lambda size: size[1] != full_height)]
+        ux, uy, usable_w, usable_h = session.usable
+        x, y, w, h = frame_rect(session, window)
+        if x < ux or y < uy or x + w > ux + usable_w or y + h > uy + usable_h:
+            raise Failure("the frame %dx%d at %d,%d, outside the usable area %s" % (w, h, x, y, session.usable))
+
+        def full(size):
+            # The inside that fills the usable area within the frame the window has now.
+            left, right, top, bottom = session.frame_extents(window) or (0, 0, 0, 0)
+            return usable_w - left - right, usable_h - top - bottom
+
+        # Each state as the window manager shows it: its axes, and the window's size when they hold.
+        states = [(("VERT", "HORZ"), lambda size: size == full(size)),
+                  (("VERT",), lambda size: size[1] == full(size)[1] and size[0] < full(size)[0]),
+                  ((), lambda size: size[1] != full(size)[1])]
         all_axes = [session.x.intern_atom("_NET_WM_STATE_MAXIMIZED_" + axis) for axis in ("VERT", "HORZ")]
         for axes, fits in states:
+            # Only what changes, as a pager asks: xfwm4 takes a state asked for again as a toggle.
+            held = [session.x.intern_atom("_NET_WM_STATE_MAXIMIZED_" + axis) for axis in session.maximized_axes(window)]
             atoms = [session.x.intern_atom("_NET_WM_STATE_MAXIMIZED_" + axis) for axis in axes]
-            others = [a for a in all_axes if a not in atoms]
+            others = [a for a in all_axes if a not in atoms and a in held]
+            wanted = [a for a in atoms if a not in held]
             if others:
                 session.change_state(window, 0, others)
-            if atoms:
-                session.change_state(window, 1, atoms)
+            if wanted:
+                session.change_state(window, 1, wanted)
 
             def settled():
                 size = session.geometry(window)
                 return size if session.maximized_axes(window) == axes and fits(size) else None
 
-            size = wait_for(settled, 10, "maximized %s" % (axes,))
-            wait_for(lambda: session.shows_its_picture(window, "R N"), 20, "the picture at %dx%d" % size)
-            session.type_keys(window, "F11", focused=True)
-            wait_for(lambda: session.is_fullscreen(window) and session.geometry(window) == KWIN_X11_SCREEN, 10,
-                     "fullscreen from maximized %s" % (axes,))
-            wait_for(lambda: session.shows_its_picture(window, "R N"), 20, "the picture covering the screen")
-            session.type_keys(window, "F11", focused=True)
             try:
-                wait_for(lambda: not session.is_fullscreen(window) and settled() == size, 10,
-                         "maximized %s again at %dx%d" % ((axes,) + size))
+                size = wait_for(settled, 10, "maximized %s" % (axes,))
             except Failure as failure:
-                raise Failure("%s, not %s at %s" % (failure, session.maximized_axes(window), session.geometry(window)))
-            wait_for(lambda: session.shows_its_picture(window, "R N"), 20, "the picture at %dx%d again" % size)
+                raise Failure("%s, not %s at %s in a frame of %s" % (failure, session.maximized_axes(window),
+                                                                     session.geometry(window),
+                                                                     session.frame_extents(window)))
+            wait_for(lambda: session.shows_its_picture(window, "R N"), 20, "the picture at %dx%d" % size)
+            for key in ("F11", "alt+Return") if axes == () else ("F11",):
+                session.type_keys(window, key, focused=True)
+                wait_for(lambda: session.is_fullscreen(window) and session.geometry(window) == KWIN_X11_SCREEN, 10,
+                         "fullscreen from maximized %s with %s" % (axes, key))
+                wait_for(lambda: session.shows_its_picture(window, "R N"), 20, "the picture covering the screen")
+                session.type_keys(window, key, focused=True)
+                try:
+                    wait_for(lambda: not session.is_fullscreen(window) and settled() == size, 10,
+                             "maximized %s again at %dx%d after %s" % ((axes,) + size + (key,)))
+                except Failure as failure:
+                    raise Failure("%s, not %s at %s" % (failure, session.maximized_axes(window),
+                                                        session.geometry(window)))
+                wait_for(lambda: session.shows_its_picture(window, "R N"), 20, "the picture at %dx%d again" % size)
         session.type_keys(window, "F12", focused=True)
         path = wait_for(lambda: standard_output(process), 10, "the screenshot's path")
         scale = max(1, letterbox(*session.geometry(window))[3] // 480)
@@ -411,9 +451,9 @@ def check_kwin_x11(viewer, snapshot_tool, work):
         session.close()
 
 
-def check_kwin_x11_lost_server(viewer, snapshot_tool, work):
-    """The X server killed under kwin_x11 and the viewer: one line, a failure status."""
-    session = KwinX11Session(viewer, snapshot_tool, work)
+def check_x11_lost_server(session_kind, viewer, snapshot_tool, work):
+    """The X server killed under the window manager and the viewer: one line, a failure status."""
+    session = session_kind(viewer, snapshot_tool, work)
     try:
         process = session.launch()
         window = find_window(session, process)
@@ -824,10 +864,12 @@ def main():
              lambda: check_cage(viewer, snapshot_tool, work)),
             ("mutter: maximized, F11 twice, maximized again at the size it gives",
              lambda: check_mutter_maximized_round_trip(viewer, snapshot_tool, work)),
-            ("kwin_x11: the picture, keys, WM_CLASS; F11 twice from each maximized state; F12; Q",
-             lambda: check_kwin_x11(viewer, snapshot_tool, work)),
-            ("kwin_x11: a lost X server is one line and a failure status",
-             lambda: check_kwin_x11_lost_server(viewer, snapshot_tool, work)),
+            *[check for name, kind in (("kwin_x11", KwinX11Session), ("xfwm4", Xfwm4Session),
+                                       ("mutter_x11", MutterX11Session)) for check in [
+                ("%s: an ordinary window, the picture, keys, WM_CLASS; F11 twice from each maximized state; "
+                 "Alt+Enter; F12; Q" % name, lambda kind=kind: check_x11_window_manager(kind, viewer, snapshot_tool, work)),
+                ("%s: a lost X server is one line and a failure status" % name,
+                 lambda kind=kind: check_x11_lost_server(kind, viewer, snapshot_tool, work))]],
             ("kwin_wayland: app_id, the picture, keys; F11 twice from each maximized state; F12; Q",
              lambda: check_kwin_wayland(viewer, snapshot_tool, work)),
             ("kwin_wayland: the compositor gone is one line and status 1",
