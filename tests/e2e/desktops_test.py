@@ -301,6 +301,23 @@ def end_group(leader):
     except ProcessLookupError:
         pass
     leader.wait()
+    # A kill is sent, not done: the test ends with the group gone (its zombies left to init).
+    wait_for(lambda: not living_in_group(leader.pid), 20, "the processes of group %d to end" % leader.pid)
+
+
+def living_in_group(group):
+    """The processes of a process group that have not yet ended."""
+    living = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open("/proc/%s/stat" % pid) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        # After the name: the state, the parent and the process group.
+        if int(fields[2]) == group and fields[0] != "Z":
+            living.append(int(pid))
+    return living
 
 
 class X11WindowManagerSession(Session):
