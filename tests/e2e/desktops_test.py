@@ -282,12 +282,13 @@ class MutterSession:
         self.xvfb.wait()
 
 
-KWIN_X11_SCREEN = (1280, 1024)
+X11_SCREEN = (1280, 1024)
 KWIN_OUTPUT = (800, 600)
 
 
-def kwin_environment(runtime, display):
-    """What the KDE compositor is started with: its settings and sockets in `runtime`, the X display it runs on."""
+def desktop_environment(runtime, display):
+    """What a window manager or compositor is started with: its settings and sockets in `runtime`, the X display
+    it runs on."""
     return {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": runtime, "XDG_RUNTIME_DIR": runtime,
             "DISPLAY": display}
 
@@ -326,16 +327,16 @@ class X11WindowManagerSession(Session):
     command = ()
 
     def __init__(self, viewer, snapshot_tool, work):
-        super().__init__(viewer, snapshot_tool, work, size=KWIN_X11_SCREEN)
+        super().__init__(viewer, snapshot_tool, work, size=X11_SCREEN)
         self.runtime = tempfile.mkdtemp(dir=work)
-        env = kwin_environment(self.runtime, self.env["DISPLAY"])
+        env = desktop_environment(self.runtime, self.env["DISPLAY"])
         self.manager = subprocess.Popen(session_bus(self.runtime) + list(self.command), env=env,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
         check = self.x.intern_atom("_NET_SUPPORTING_WM_CHECK")
         wait_for(lambda: self.x.screen().root.get_full_property(check, X.AnyPropertyType), 30, self.command[0])
         self.processes.append(subprocess.Popen(["tint2"], env=self.env, stdout=subprocess.DEVNULL,
                                                stderr=subprocess.DEVNULL))
-        self.usable = wait_for(lambda: (lambda a: a if a and a[3] < KWIN_X11_SCREEN[1] else None)(work_area(self)),
+        self.usable = wait_for(lambda: (lambda a: a if a and a[3] < X11_SCREEN[1] else None)(work_area(self)),
                                20, "tint2's panel in the work area")
 
     def close(self):
@@ -445,7 +446,7 @@ def check_x11_window_manager(session_kind, viewer, snapshot_tool, work):
             wait_for(lambda: session.shows_its_picture(window, "R N"), 20, "the picture at %dx%d" % size)
             for key in ("F11", "alt+Return") if axes == () else ("F11",):
                 session.type_keys(window, key, focused=True)
-                wait_for(lambda: session.is_fullscreen(window) and session.geometry(window) == KWIN_X11_SCREEN, 10,
+                wait_for(lambda: session.is_fullscreen(window) and session.geometry(window) == X11_SCREEN, 10,
                          "fullscreen from maximized %s with %s" % (axes, key))
                 wait_for(lambda: session.shows_its_picture(window, "R N"), 20, "the picture covering the screen")
                 session.type_keys(window, key, focused=True)
@@ -509,7 +510,7 @@ class KwinWaylandSession:
             self.kwin = subprocess.Popen(
                 session_bus(self.runtime) + ["sh", "-c", start, self.bus, program, "--x11-display", name, "--socket",
                  "kwin-e2e", "--width", str(KWIN_OUTPUT[0]), "--height", str(KWIN_OUTPUT[1])],
-                env=kwin_environment(self.runtime, name), stdout=log, stderr=log, start_new_session=True)
+                env=desktop_environment(self.runtime, name), stdout=log, stderr=log, start_new_session=True)
         self.output = wait_for(self.output_window, 30, "kwin_wayland's window")
         wait_for(lambda: os.path.exists(os.path.join(self.runtime, "kwin-e2e")), 30, "kwin_wayland's socket")
         self.bus_address = wait_for(lambda: open(self.bus).read().strip(), 10, "kwin_wayland's session bus")
@@ -884,7 +885,8 @@ def main():
             *[check for name, kind in (("kwin_x11", KwinX11Session), ("xfwm4", Xfwm4Session),
                                        ("mutter_x11", MutterX11Session)) for check in [
                 ("%s: an ordinary window, the picture, keys, WM_CLASS; F11 twice from each maximized state; "
-                 "Alt+Enter; F12; Q" % name, lambda kind=kind: check_x11_window_manager(kind, viewer, snapshot_tool, work)),
+                 "Alt+Enter; F12; Q" % name,
+                 lambda kind=kind: check_x11_window_manager(kind, viewer, snapshot_tool, work)),
                 ("%s: a lost X server is one line and a failure status" % name,
                  lambda kind=kind: check_x11_lost_server(kind, viewer, snapshot_tool, work))]],
             ("kwin_wayland: app_id, the picture, keys; F11 twice from each maximized state; F12; Q",
