@@ -37,6 +37,20 @@ def unprivileged():
     return ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"]
 
 
+def output_picture(session, name):
+    """The nested compositor's output window as RGB bytes, through a PNG `name` in the run's folder."""
+    png = os.path.join(session.work, name)
+    subprocess.run(["import", "-window", str(session.output), png], env={"DISPLAY": session.x.get_display_name()},
+                   check=True, capture_output=True, timeout=20)
+    return rgb_bytes(png)
+
+
+def cropped(rgb, width, rect):
+    """The part `rect` (x, y, width, height) of an RGB picture `width` pixels wide."""
+    x, y, w, h = rect
+    return b"".join(rgb[3 * ((y + row) * width + x):3 * ((y + row) * width + x + w)] for row in range(h))
+
+
 class SwaySession:
     """sway on an X window of its own Xvfb, driven through its IPC socket."""
 
@@ -121,16 +135,11 @@ class SwaySession:
         return found
 
     def capture(self):
-        png = os.path.join(self.work, "sway.png")
-        subprocess.run(["import", "-window", str(self.output), png], env={"DISPLAY": self.x.get_display_name()},
-                       check=True, capture_output=True, timeout=20)
-        return rgb_bytes(png)
+        return output_picture(self, "sway.png")
 
     def shown_at(self, rect):
         """The picture inside `rect` (x, y, width, height) of the output, as RGB bytes."""
-        x, y, w, h = rect
-        whole = self.capture()
-        return b"".join(whole[3 * ((y + row) * OUTPUT[0] + x):3 * ((y + row) * OUTPUT[0] + x + w)] for row in range(h))
+        return cropped(self.capture(), OUTPUT[0], rect)
 
     def snapshot(self, script, size):
         return Session.snapshot(self, script, "--window", "%dx%d" % size)
@@ -242,10 +251,7 @@ class MutterSession:
     snapshot = SwaySession.snapshot
 
     def capture(self):
-        png = os.path.join(self.work, "mutter.png")
-        subprocess.run(["import", "-window", str(self.output), png], env={"DISPLAY": self.x.get_display_name()},
-                       check=True, capture_output=True, timeout=20)
-        return self.without_pointer(rgb_bytes(png))
+        return self.without_pointer(output_picture(self, "mutter.png"))
 
     @staticmethod
     def without_pointer(rgb):
@@ -258,10 +264,7 @@ class MutterSession:
         return bytes(out)
 
     def shown_at(self, rect):
-        x, y, w, h = rect
-        whole = self.capture()
-        width = MUTTER_OUTPUT[0]
-        return b"".join(whole[3 * ((y + row) * width + x):3 * ((y + row) * width + x + w)] for row in range(h))
+        return cropped(self.capture(), MUTTER_OUTPUT[0], rect)
 
     def press(self, key):
         display = {"DISPLAY": self.x.get_display_name()}
@@ -527,16 +530,10 @@ class KwinWaylandSession:
     press = MutterSession.press
 
     def capture(self):
-        png = os.path.join(self.work, "kwin.png")
-        subprocess.run(["import", "-window", str(self.output), png], env={"DISPLAY": self.x.get_display_name()},
-                       check=True, capture_output=True, timeout=20)
-        return rgb_bytes(png)
+        return output_picture(self, "kwin.png")
 
     def shown_at(self, rect):
-        x, y, w, h = rect
-        whole = self.capture()
-        width = KWIN_OUTPUT[0]
-        return b"".join(whole[3 * ((y + row) * width + x):3 * ((y + row) * width + x + w)] for row in range(h))
+        return cropped(self.capture(), KWIN_OUTPUT[0], rect)
 
     def script(self, body):
         """Runs a script in kwin; what it prints with the marker it is given (%s in `body`) comes back, one line
